@@ -8,6 +8,7 @@ set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(TARNIK_WIDL i686-w64-mingw32-widl)
 set(TARNIK_OBJDUMP i686-w64-mingw32-objdump)
+set(TARNIK_WINE_LIBDIR /usr/lib/i386-linux-gnu/wine/i386-windows)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
