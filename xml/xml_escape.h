@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Option bits of EscapeText. The builder's flags word uses the same two bits
+// and is passed on whole; every other bit is ignored here.
+inline constexpr int XmlEscKeepEntities = 0x0008;  // leave well-formed "&name;" as it is
+inline constexpr int XmlEscQuotes = 0x0100;        // escape ' and " too
+
+// Plain text to its markup form: '<', '&', '>' (and with XmlEscQuotes ''' and
+// '"') become references. Bytes of 0x80 and above are ordinary characters.
+std::string EscapeText(const char* text, int flags);
+
+// Markup form back to plain text, over the first `length` bytes of `text`
+// (-1: up to its NUL). Malformed references are copied as they stand.
+// Numeric references of 128 and above become UTF-8 bytes.
+std::string UnescapeText(const char* text, int length);
+
+// `text` as CDATA; every "]]>" in it is split across two sections.
+std::string WrapCData(const char* text);
