@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "xml/xml_elem_pos.h"
+#include "xml/xml_escape.h"
+
+struct TXmlToken;
+
+// Flags of TXmlDoc::AddElement. XmlEscKeepEntities and XmlEscQuotes (from
+// xml_escape.h) belong to the same word and are passed on to EscapeText.
+inline constexpr int XmlAddCData = 0x0001;        // text as CDATA instead of escaped
+inline constexpr int XmlAddNoBreak = 0x0002;      // no CR LF after the element or when opening its parent
+inline constexpr int XmlAddSpacedEmpty = 0x0004;  // "<a />" instead of "<a/>"
+inline constexpr int XmlAddUnended = 0x0010;      // bare start tag "<a>", no end tag, no text
+inline constexpr int XmlAddBefore = 0x2000;       // before the reference element, not after it
+inline constexpr int XmlAddAsChild = 0x4000;      // among the current element's children
+
+// One XML document: its text and a table of element records pointing into
+// it, plus a three-level cursor (parent, current element, remembered child).
+// Names and values are never copied into the table; they are read out of
+// DocText on demand.
+//
+// The members are open for reading; only the operations change them. The
+// element table is segmented: index i is record i & 0xFFFF of segment i >> 16,
+// so full segments never move while the table grows.
+class TXmlDoc {
+public:
+  static constexpr int32_t SEGMENT_RECORDS = 65536;
+
+  TXmlDoc();
+  TXmlDoc(const TXmlDoc&) = delete;
+  TXmlDoc& operator=(const TXmlDoc&) = delete;
+
+  // Model (xml_doc.cpp).
+  TXmlElemPos& RecordAt(int32_t index) {
+    return Segments[index >> 16][index & 0xFFFF];
+  }
+  const TXmlElemPos& RecordAt(int32_t index) const {
+    return Segments[index >> 16][index & 0xFFFF];
+  }
+  // Makes Capacity at least `count` (0: UsedCount * 1.5), adding at most one
+  // new segment per call. Always true; a failed allocation throws and leaves
+  // the table as it was.
+  bool ReserveRecords(int32_t count);
+  int32_t TakeRecord();
+  bool EnterElement();
+  bool LeaveElement();
+  const std::string& GetText() const { return DocText; }
+  const std::string& GetParseMessage() const { return ParseMessage; }
+  std::string TagNameOf(int32_t index) const;
+
+  // Loading (xml_parser.cpp): replaces the text, rebuilds the table and puts
+  // the cursor at the top level. True only for a well-formed document with
+  // one root element; otherwise ParseMessage tells the first problem.
+  bool SetText(const char* text);
+
+  // Navigation and reading (xml_reader.cpp).
+  bool FindElement(const char* name);
+  std::string GetTagName() const;
+  std::string GetAttribute(const char* name) const;
+  std::string GetAttributeAt(int32_t index, const char* name) const;
+
+  // Building (xml_builder.cpp).
+  bool AddElement(const char* name, const char* text, int flags);
+  bool SetAttribute(int32_t index, const char* name, const char* value);
+  bool SetAttribute(int32_t index, const char* name, int value);
+
+  std::string DocText;       // always followed by a NUL, which every scan relies on
+  std::string ParseMessage;  // first problem of the last SetText; empty when well-formed
+  int32_t ParentIdx = 0;     // cursor: whose children are visited (0: top level)
+  int32_t CurIdx = 0;        // cursor: current element, a child of ParentIdx (0: none)
+  int32_t ChildIdx = 0;      // cursor: remembered child of CurIdx (0: none)
+  int32_t UsedCount = 0;     // records handed out, the root record included
+  uint32_t CurKind = 0;      // 1 exactly when CurIdx is not 0
+  std::unique_ptr<std::unique_ptr<TXmlElemPos[]>[]> Segments;  // segment directory
+  int32_t Capacity = 0;      // records allocated over all segments
+  int32_t SegmentSlots = 0;  // slots allocated in Segments
+
+private:
+  bool ParseDocument();
+  int32_t BuildElementTree(TXmlToken& token);
+
+  int32_t FindNextElement(int32_t parent, int32_t after, const char* name) const;
+
+  int32_t InsertMarkup(int32_t parent, int32_t& after, int flags, std::string& markup, int32_t& offset);
+  void LinkElement(int32_t parent, int32_t after, int32_t added);
+  void ShiftFollowing(int32_t index, int32_t delta);
+  void SpliceText(int32_t offset, int32_t count, const std::string& text);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct TXmlToken;
+
+// Kinds of markup unit reported by ScanMarkup.
+inline constexpr int32_t MK_END_TAG = 0;
+inline constexpr int32_t MK_ELEMENT = 1;
+inline constexpr int32_t MK_TEXT = 2;
+inline constexpr int32_t MK_WHITESPACE = 4;
+inline constexpr int32_t MK_CDATA = 8;
+inline constexpr int32_t MK_PI = 16;
+inline constexpr int32_t MK_COMMENT = 32;
+inline constexpr int32_t MK_DECLARATION = 64;
+inline constexpr int32_t MK_ERROR = -1;
+inline constexpr int32_t MK_END_OF_TEXT = -2;
+
+inline constexpr uint32_t MK_EMPTY_TAG = 0x10000;  // a start tag that closes itself
+
+// One unit of markup or character data.
+struct TXmlMarkup {
+  int32_t Kind = MK_END_OF_TEXT;
+  int32_t Begin = 0;
+  int32_t Length = 0;
+  uint32_t MarkupFlags = 0;
+  std::string Label;  // MK_ELEMENT: the tag name; MK_ERROR: the message
+};
+
+// Reads the unit that begins at token.Next and leaves Next right after it.
+// For an end tag the token's Start and End are set to its name. Malformed
+// markup comes back as MK_ERROR with a positioned message, never as a failure.
+int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr uint32_t TOK_QUOTED = 0x8000;  // the last token FindAttribute read was a quoted value
+
+// One token inside a tag of a document text, by the offsets of its first and
+// last byte (End < Start: empty), and where the next scan step begins. Valid
+// only while the text is unchanged; the text must end with a NUL.
+struct TXmlToken {
+  int32_t Start = 0;
+  int32_t End = -1;
+  int32_t Next = 0;
+  const char* Source;
+  uint32_t Flags = 0;
+  int32_t GapStart = 0;  // white space in front of the attribute name FindAttribute found
+  int32_t GapLen = 0;
+
+  explicit TXmlToken(const char* source) : Source(source) {}
+};
+
+// Moves `offset` past blanks, tabs, CRs and LFs; true unless it reached the NUL.
+bool SkipSpace(const char* text, int32_t& offset);
+
+// Reads the name token from Next on, after white space. A delimiter standing
+// first is a token of its own ("/" of an end tag). False at the end of the text.
+bool NextName(TXmlToken& token);
+
+std::string TokenText(const TXmlToken& token);
+
+// The token equals the start of `name`, and `name` ends there or goes on with
+// one of " =/[]" ("Job" matches "Job" and "Job[2]", not "Jobs"). Case matters.
+bool TokenMatches(const TXmlToken& token, const char* name);
+
+// Walks a start tag from Next (right after its '<') to the value of attribute
+// `name`. True with the token on the value (without quotes; on the name itself
+// when it has no value). False when the tag ends first, with Next right after
+// the tag's last name or value: where a new attribute goes.
+bool FindAttribute(TXmlToken& token, const char* name);
