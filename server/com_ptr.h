@@ -1,0 +1,33 @@
+#pragma once
+
+#include <utility>
+
+// Owns one reference on a COM interface of the C binding (lpVtbl->Release).
+template <class T>
+class TComPtr {
+public:
+  TComPtr() = default;
+  ~TComPtr() { Reset(); }
+  TComPtr(TComPtr&& other) noexcept : Ptr(std::exchange(other.Ptr, nullptr)) {}
+  TComPtr& operator=(TComPtr&& other) noexcept {
+    std::swap(Ptr, other.Ptr);
+    return *this;
+  }
+  TComPtr(const TComPtr&) = delete;
+  TComPtr& operator=(const TComPtr&) = delete;
+
+  T* Get() const { return Ptr; }
+  explicit operator bool() const { return Ptr != nullptr; }
+  // For an out-parameter that hands over a reference; drops the one held.
+  T** Put() {
+    Reset();
+    return &Ptr;
+  }
+  void Reset() {
+    if (T* held = std::exchange(Ptr, nullptr))
+      held->lpVtbl->Release(held);
+  }
+
+private:
+  T* Ptr = nullptr;
+};
