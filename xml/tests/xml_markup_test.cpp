@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "xml/xml_markup.h"
+#include "xml/xml_token.h"
+
+namespace {
+
+struct Unit {
+  int32_t kind;
+  int32_t length;
+  bool empty;
+  std::string label;  // checked for MK_ELEMENT and MK_ERROR only
+};
+
+Unit ScanAt(const char* text, int32_t offset) {
+  TXmlToken token(text);
+  token.Next = offset;
+  TXmlMarkup markup;
+  const int32_t kind = ScanMarkup(token, markup);
+  EXPECT_EQ(kind, markup.Kind);
+  EXPECT_EQ(markup.Begin, offset);
+  EXPECT_EQ(token.Next, offset + markup.Length);
+  const bool labelled = kind == MK_ELEMENT || kind == MK_ERROR;
+  return Unit{kind, markup.Length, (markup.MarkupFlags & MK_EMPTY_TAG) != 0,
+              labelled ? markup.Label : std::string()};
+}
+
+TEST(XmlMarkup, ScansOneUnitOfEachKind) {
+  struct Case {
+    const char* text;
+    int32_t offset;
+    Unit unit;
+  };
+  const Case cases[] = {
+      {"<Job ScreenNo='1'>", 0, {MK_ELEMENT, 18, false, "Job"}},
+      {"<a/>", 0, {MK_ELEMENT, 4, true, "a"}},
+      {"<a />", 0, {MK_ELEMENT, 5, true, "a"}},
+      {"<a b='1'/>", 0, {MK_ELEMENT, 10, true, "a"}},
+      {"<a b=\"1\"\t/>", 0, {MK_ELEMENT, 11, true, "a"}},
+      {"<a b/>", 0, {MK_ELEMENT, 6, false, "a"}},
+      {"<a b=1/>", 0, {MK_ELEMENT, 8, false, "a"}},
+      {"<a/ >", 0, {MK_ELEMENT, 5, false, "a"}},
+      {"<r a='>'/>", 0, {MK_ELEMENT, 10, true, "r"}},
+      {"<r a=\"'>\">", 0, {MK_ELEMENT, 10, false, "r"}},
+      {"<a<b>", 0, {MK_ELEMENT, 5, false, "a<b"}},
+      {"<\xB1\xED>", 0, {MK_ELEMENT, 4, false, "\xB1\xED"}},  // 表
+      {"<_x:y>", 0, {MK_ELEMENT, 6, false, "_x:y"}},
+      {"</a >", 0, {MK_END_TAG, 5, false, ""}},
+      {"</a/>", 0, {MK_END_TAG, 5, false, ""}},
+      {"hello<", 0, {MK_TEXT, 5, false, ""}},
+      {"1>2</r>", 0, {MK_TEXT, 2, false, ""}},  // a '>' ends character data
+      {"  x <", 0, {MK_TEXT, 4, false, ""}},
+      {" \r\n\t<a>", 0, {MK_WHITESPACE, 4, false, ""}},
+      {"  \n", 0, {MK_WHITESPACE, 3, false, ""}},
+      {"tail", 0, {MK_TEXT, 4, false, ""}},
+      {"<![CDATA[<x>]]>", 0, {MK_CDATA, 15, false, ""}},
+      {"<![CDATA[a]>b]]>", 0, {MK_CDATA, 16, false, ""}},
+      {"<![C]]>", 0, {MK_CDATA, 7, false, ""}},
+      {"<?xml version=\"1.0\"?>", 0, {MK_PI, 21, false, ""}},
+      {"x<?>", 1, {MK_PI, 3, false, ""}},
+      {"<!-- a > b -->", 0, {MK_COMMENT, 14, false, ""}},
+      {"<r><!--></r>", 3, {MK_COMMENT, 5, false, ""}},
+      {"<!-->", 0, {MK_COMMENT, 5, false, ""}},
+      {"<!ELEMENT r ANY>", 0, {MK_DECLARATION, 16, false, ""}},
+      {"<!ENTITY e '>'>", 0, {MK_DECLARATION, 15, false, ""}},
+      {"<!DOCTYPE r [<!ELEMENT r ANY>]>", 0, {MK_DECLARATION, 31, false, ""}},
+      {"<!DOCTYPE r [<!X>]>", 0, {MK_DECLARATION, 19, false, ""}},
+      {"<!DOCTYPE r [<!-- > --><?p >?><x a='>'/>]>", 0, {MK_DECLARATION, 42, false, ""}},
+      {"<!DOCTYPE r SYSTEM 'a>b'>", 0, {MK_DECLARATION, 22, false, ""}},
+      {"<!DOCTYPE>", 0, {MK_DECLARATION, 10, false, ""}},
+  };
+  for (const Case& c : cases) {
+    const Unit u = ScanAt(c.text, c.offset);
+    EXPECT_EQ(u.kind, c.unit.kind) << c.text;
+    EXPECT_EQ(u.length, c.unit.length) << c.text;
+    if (c.unit.kind != MK_ELEMENT) continue;
+    EXPECT_EQ(u.empty, c.unit.empty) << c.text;
+    EXPECT_EQ(u.label, c.unit.label) << c.text;
+  }
+}
+
+TEST(XmlMarkup, ReportsMalformedAndUnterminatedUnits) {
+  struct Case {
+    const char* text;
+    int32_t offset;
+    int32_t length;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"<a><1></b></a>", 3, 3, "Incorrect tag name character at offset 3"},
+      {"<1 <a>", 0, 3, "Incorrect tag name character at offset 0"},
+      {"< a>", 0, 4, "Incorrect tag name character at offset 0"},
+      {"<1 '>' >", 0, 8, "Incorrect tag name character at offset 0"},
+      {"<!x>", 0, 4, "Incorrect ! tag at offset 0"},
+      {"<!-x>", 0, 5, "Incorrect comment tag at offset 0"},
+      {"<![x>", 0, 5, "Incorrect tag at offset 0"},
+      {"<!DOCTYPE r [<!X <!ELEMENT r ANY>]><r/>", 0, 17, "Incorrect ! tag at offset 0"},
+      {"<!DOCTYPE r [<!A>x<!D <r/>", 0, 22, "Incorrect ! tag at offset 16"},
+      {"<!DOCTYPE r [<!E><![ <r/>", 0, 21, "Incorrect ! tag at offset 16"},
+      {"<!DOCTYPE r [<!E>< <r/>", 0, 19, "Incorrect tag name character at offset 16"},
+      {"<r><!-- x</r>", 3, 10, "Comment at offset 3 unterminated"},
+      {"<?>", 0, 3, "Processing instruction at offset 0 unterminated"},
+      {"<a b='>", 0, 7, "Element tag at offset 0 unterminated"},
+      {"<a", 0, 2, "Element tag at offset 0 unterminated"},
+      {"</a", 0, 3, "Element end tag at offset 0 unterminated"},
+      {"<![CDATA[x]]", 0, 12, "CDATA Section at offset 0 unterminated"},
+      {"<!DOCTYPE r [<!E>", 0, 17, "Doctype at offset 0 unterminated"},
+      {"<!ENTITY x", 0, 10, "Doctype at offset 0 unterminated"},
+      {"<", 0, 1, "tag at offset 0 unterminated"},
+      {"<!", 0, 2, "tag at offset 0 unterminated"},
+      {"<1", 0, 2, "tag at offset 0 unterminated"},
+      {"x<!-y", 1, 4, "tag at offset 1 unterminated"},
+  };
+  for (const Case& c : cases) {
+    const Unit u = ScanAt(c.text, c.offset);
+    EXPECT_EQ(u.kind, MK_ERROR) << c.text;
+    EXPECT_EQ(u.length, c.length) << c.text;
+    EXPECT_EQ(u.label, c.message) << c.text;
+  }
+}
+
+TEST(XmlMarkup, EndTagNameIsLeftInTheToken) {
+  struct Case {
+    const char* text;
+    int32_t start;
+    int32_t end;
+  };
+  const Case cases[] = {
+      {"</Job>", 2, 4},
+      {"</Job  >", 2, 4},
+      {"</ a>", 2, 1},  // a blank right after "</": empty name
+      {"</>", 2, 1},
+  };
+  for (const Case& c : cases) {
+    TXmlToken token(c.text);
+    TXmlMarkup markup;
+    ASSERT_EQ(ScanMarkup(token, markup), MK_END_TAG) << c.text;
+    EXPECT_EQ(token.Start, c.start) << c.text;
+    EXPECT_EQ(token.End, c.end) << c.text;
+  }
+}
+
+TEST(XmlMarkup, WalksADocumentUnitByUnit) {
+  const char* text = "<?xml version=\"1.0\"?>\r\n<r a='1'>t<!--c--><b/></r>\n";
+  const int32_t kinds[] = {MK_PI,      MK_WHITESPACE, MK_ELEMENT, MK_TEXT,       MK_COMMENT,
+                           MK_ELEMENT, MK_END_TAG,    MK_WHITESPACE, MK_END_OF_TEXT};
+  TXmlToken token(text);
+  TXmlMarkup markup;
+  int32_t offset = 0;
+  for (int32_t kind : kinds) {
+    ASSERT_EQ(ScanMarkup(token, markup), kind) << "at " << offset;
+    EXPECT_EQ(markup.Begin, offset);
+    offset += markup.Length;
+  }
+  EXPECT_EQ(markup.Length, 0);
+  EXPECT_EQ(token.Next, int32_t(std::strlen(text)));
+}
+
+}  // namespace

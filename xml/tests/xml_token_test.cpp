@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xml/xml_token.h"
+
+namespace {
+
+TXmlToken TokenAt(const char* text, int32_t next) {
+  TXmlToken token(text);
+  token.Next = next;
+  return token;
+}
+
+TEST(XmlToken, SkipSpaceStopsAtOtherBytesAndAtTheEnd) {
+  int32_t offset = 0;
+  EXPECT_TRUE(SkipSpace(" \t\r\nx", offset));
+  EXPECT_EQ(offset, 4);
+  offset = 1;
+  EXPECT_FALSE(SkipSpace("a \t", offset));
+  EXPECT_EQ(offset, 3);
+}
+
+TEST(XmlToken, NextNameReadsNamesAndSingleDelimiters) {
+  struct Case {
+    const char* text;
+    int32_t next;
+    bool result;
+    const char* token;
+    int32_t nextAfter;
+  };
+  const Case cases[] = {
+      {"<Job ScreenNo='1'>", 1, true, "Job", 4},
+      {"</Job>", 1, true, "/", 2},
+      {"< \t\r\nab>", 1, true, "ab", 7},
+      {"<a\\b>", 1, true, "a", 2},
+      {"<\xD6\xD0=1>", 1, true, "\xD6\xD0", 3},  // 中
+      {"<!x>", 1, true, "!", 2},
+      {"<   ", 1, false, "", 4},
+  };
+  for (const Case& c : cases) {
+    TXmlToken token = TokenAt(c.text, c.next);
+    EXPECT_EQ(NextName(token), c.result) << c.text;
+    EXPECT_EQ(TokenText(token), c.token) << c.text;
+    EXPECT_EQ(token.Next, c.nextAfter) << c.text;
+  }
+  TXmlToken end = TokenAt("<  ", 1);
+  NextName(end);
+  EXPECT_EQ(end.Start, 3);
+  EXPECT_EQ(end.End, 2);
+}
+
+TEST(XmlToken, TokenMatchesTheNameUpToATerminator) {
+  TXmlToken job = TokenAt("<Job>", 1);
+  ASSERT_TRUE(NextName(job));
+  for (const char* name : {"Job", "Job[2]", "Job/x", "Job x", "Job=1", "Job]"})
+    EXPECT_TRUE(TokenMatches(job, name)) << name;
+  for (const char* name : {"Jo", "Jobs", "job", "", "Job\t"})
+    EXPECT_FALSE(TokenMatches(job, name)) << name;
+
+  TXmlToken empty = TokenAt("x", 0);
+  empty.Start = 1;
+  empty.End = 0;
+  EXPECT_TRUE(TokenMatches(empty, ""));
+  EXPECT_TRUE(TokenMatches(empty, "[1]"));
+  EXPECT_FALSE(TokenMatches(empty, "a"));
+}
+
+TEST(XmlToken, FindAttributeStopsOnTheValue) {
+  struct Case {
+    const char* tag;
+    const char* name;
+    bool found;
+    const char* value;  // the token's bytes when found
+    bool quoted;
+  };
+  const Case cases[] = {
+      {"<a b='1' c=d>", "b", true, "1", true},
+      {"<a b='1' c=d>", "c", true, "d", false},
+      {"<a b='1' c=d>", "a", false, "", false},  // the tag's own name
+      {"<a b=\"it's\" c='say \"x\"'>", "b", true, "it's", true},
+      {"<a b=\"it's\" c='say \"x\"'>", "c", true, "say \"x\"", true},
+      {"<a x=''>", "x", true, "", true},
+      {"<a b c='1'>", "b", true, "b", false},
+      {"<a b>", "b", true, "b", false},
+      {"<a b/>", "b", true, "b", false},
+      {"<a b=c/>", "b", true, "c/", false},
+      {"<a b = \n 'v'>", "b", true, "v", true},
+      {"<a id='1'>", "ID", false, "", false},
+      {"<a b='1' b='2'>", "b", true, "1", true},  // the first one decides
+      {"<a k=1 k2='x'>", "k2", true, "x", true},
+      {"<a b='unterminated", "b", true, "unterminated", true},
+      {"<a b=", "b", true, "=", false},  // the text ends after the '='
+  };
+  for (const Case& c : cases) {
+    TXmlToken token = TokenAt(c.tag, 1);
+    EXPECT_EQ(FindAttribute(token, c.name), c.found) << c.tag << " / " << c.name;
+    if (c.found) {
+      EXPECT_EQ(TokenText(token), c.value) << c.tag << " / " << c.name;
+      EXPECT_EQ((token.Flags & TOK_QUOTED) != 0, c.quoted) << c.tag << " / " << c.name;
+    }
+  }
+}
+
+TEST(XmlToken, FindAttributeLeavesNextWhereANewAttributeGoes) {
+  struct Case {
+    const char* tag;
+    int32_t next;
+  };
+  const Case cases[] = {
+      {"<a b='1' />", 8},  // right after the closing apostrophe
+      {"<a>", 2},          // right after the name
+      {"<a\r\n/>", 2},
+      {"<a b=c?>", 7},  // an unquoted value runs to the '>'
+  };
+  for (const Case& c : cases) {
+    TXmlToken token = TokenAt(c.tag, 1);
+    EXPECT_FALSE(FindAttribute(token, "z")) << c.tag;
+    EXPECT_EQ(token.Next, c.next) << c.tag;
+  }
+}
+
+TEST(XmlToken, FindAttributeRecordsTheGapInFrontOfTheName) {
+  TXmlToken token = TokenAt("<a x='1'  \tb='2'>", 1);
+  ASSERT_TRUE(FindAttribute(token, "b"));
+  EXPECT_EQ(token.GapStart, 8);
+  EXPECT_EQ(token.GapLen, 3);
+  TXmlToken bare = TokenAt("<a  b c>", 1);
+  ASSERT_TRUE(FindAttribute(bare, "b"));
+  EXPECT_EQ(bare.Start, 4);
+  EXPECT_EQ(bare.End, 4);
+  EXPECT_EQ(bare.Next, 5);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "xml/xml_doc.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "xml/xml_markup.h"
+#include "xml/xml_open_tags.h"
+#include "xml/xml_token.h"
+
+namespace {
+
+const char MSG_EMPTY_DOCUMENT[] = "Empty document";
+const char MSG_NO_ROOT[] = "No root element";
+const char MSG_ROOT_SIBLING[] = "Root element has sibling";
+
+std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+std::string AtOffset(int32_t offset) { return " at offset " + std::to_string(offset); }
+
+// The element pass over one document text: one record per start tag, linked
+// as the tags nest, closing elements implicitly where end tags are missing or
+// do not match.
+//
+// Children moved up by an implicit close would have their Parent rewritten at
+// every further implicit close on the way up. Instead each moved chain is
+// remembered with the element it now belongs to, and its Parent links are
+// written once, when that element is closed by its own end tag (or the pass
+// ends). Only open elements are read through Parent meanwhile, and theirs is
+// never stale.
+class TElementPass {
+public:
+  TElementPass(TXmlDoc& doc, TXmlToken& token) : Doc(doc), Token(token), Open(token.Source) {}
+
+  int32_t Run() {
+    for (;;) {
+      TXmlMarkup& unit = Open.ScanSlot();
+      switch (ScanMarkup(Token, unit)) {
+        case MK_ELEMENT: StartTag(unit); break;
+        case MK_END_TAG: EndTag(unit); break;
+        case MK_ERROR:
+          if (MarkBadContent()) Doc.ParseMessage = unit.Label;
+          break;
+        case MK_END_OF_TEXT: return Finish();
+        default: break;
+      }
+    }
+  }
+
+private:
+  struct TChain {
+    int32_t First;
+    int32_t Last;
+  };
+
+  TXmlElemPos& Root() { return Doc.RecordAt(0); }
+
+  // Flags an error met inside the innermost open element; true when it is the
+  // first problem of the pass, so its message is the one to keep.
+  bool MarkBadContent() {
+    Root().SetFlag(EP_DOC_ILL_FORMED);
+    Doc.RecordAt(Open.InnermostIndex()).SetFlag(EP_BAD_CONTENT);
+    return Doc.ParseMessage.empty();
+  }
+
+  void StartTag(const TXmlMarkup& unit) {
+    // Lengths and levels beyond the record's fields make the tag an error.
+    if (unit.Length > EP_HEAD_LEN_MAX) {
+      if (MarkBadContent()) Doc.ParseMessage = "Element tag" + AtOffset(unit.Begin) + " too long";
+      return;
+    }
+    const int32_t depth = Open.Depth();
+    if (depth > EP_LEVEL_MAX) {
+      if (MarkBadContent())
+        Doc.ParseMessage = "Element tag" + AtOffset(unit.Begin) + " nested too deep";
+      return;
+    }
+    const int32_t d = Doc.TakeRecord();
+    if (First == 0) First = d;
+    const int32_t open = Open.InnermostIndex();
+    TXmlElemPos& parent = Doc.RecordAt(open);
+    TXmlElemPos& e = Doc.RecordAt(d);
+    e.Parent = open;
+    e.FirstChild = 0;
+    e.NextSib = 0;
+    if (parent.FirstChild != 0) {
+      TXmlElemPos& first = Doc.RecordAt(parent.FirstChild);
+      Doc.RecordAt(first.PrevSib).NextSib = d;
+      e.PrevSib = first.PrevSib;
+      first.PrevSib = d;
+      e.FlagsLevel = uint32_t(depth);
+    } else {
+      parent.FirstChild = d;
+      e.PrevSib = d;
+      e.FlagsLevel = EP_FIRST_SIBLING | uint32_t(depth);
+    }
+    e.Offset = unit.Begin;
+    e.TagLens = TXmlElemPos::PackTagLens(unit.Length, 0);
+    e.TotalLen = unit.Length;  // the end tag, if one comes, extends it
+    if (!(unit.MarkupFlags & MK_EMPTY_TAG)) Open.Push(d, int32_t(Moved.size()));
+  }
+
+  void EndTag(const TXmlMarkup& unit) {
+    if (unit.Length > EP_TAIL_LEN_MAX) {
+      if (MarkBadContent())
+        Doc.ParseMessage = "Element end tag" + AtOffset(unit.Begin) + " too long";
+      return;
+    }
+    const int32_t pos = Open.FindMatch(Token);
+    if (pos < 0) {
+      if (MarkBadContent())
+        Doc.ParseMessage =
+            "No start tag for end tag " + Quoted(TokenText(Token)) + AtOffset(unit.Begin);
+      return;
+    }
+    const int32_t m = Open.IndexAt(pos);
+    TXmlElemPos& e = Doc.RecordAt(m);
+    e.TotalLen = unit.Begin - e.Offset + unit.Length;
+    e.SetTailLen(unit.Length);
+    if (Open.Depth() - 1 > pos) {
+      Root().SetFlag(EP_DOC_ILL_FORMED);
+      if (Doc.ParseMessage.empty()) {
+        const TXmlMarkup& inner = Open.TagAt(Open.Depth() - 1);
+        Doc.ParseMessage = "End tag " + Quoted(TokenText(Token)) + AtOffset(Token.Start - 1) +
+                           " does not match start tag " + Quoted(inner.Label) +
+                           AtOffset(inner.Begin);
+      }
+      while (Open.Depth() - 1 > pos) CloseImplicitly();
+    }
+    SetMovedParents(Open.MarkAt(pos), m);
+    Open.Pop();
+  }
+
+  int32_t Finish() {
+    if (Open.Depth() > 0) {
+      Root().SetFlag(EP_DOC_ILL_FORMED);
+      if (Doc.ParseMessage.empty()) {
+        const TXmlMarkup& inner = Open.TagAt(Open.Depth() - 1);
+        Doc.ParseMessage = "Element " + Quoted(inner.Label) + AtOffset(inner.Begin) + " not ended";
+      }
+      while (Open.Depth() > 0) CloseImplicitly();
+    }
+    SetMovedParents(0, 0);
+    return First;
+  }
+
+  // The innermost open element ends at its start tag; its children follow it
+  // as siblings (it is its parent's last child, being still open).
+  void CloseImplicitly() {
+    const int32_t pos = Open.Depth() - 1;
+    const int32_t x = Open.IndexAt(pos);
+    const int32_t p = pos > 0 ? Open.IndexAt(pos - 1) : 0;
+    TXmlElemPos& e = Doc.RecordAt(x);
+    TXmlElemPos& parent = Doc.RecordAt(p);
+    e.SetTailLen(0);
+    e.SetFlag(EP_NO_END_TAG);
+    e.TotalLen = e.HeadLen();
+    if (e.HasFlag(EP_BAD_CONTENT)) {
+      e.ClearFlag(EP_BAD_CONTENT);
+      parent.SetFlag(EP_BAD_CONTENT);
+    }
+    // Chains moved into e are part of e's children and move on with them.
+    Moved.resize(size_t(Open.MarkAt(pos)));
+    if (e.FirstChild != 0) {
+      TXmlElemPos& first = Doc.RecordAt(e.FirstChild);
+      const int32_t last = first.PrevSib;
+      e.NextSib = e.FirstChild;
+      first.PrevSib = x;
+      first.ClearFlag(EP_FIRST_SIBLING);
+      Doc.RecordAt(parent.FirstChild).PrevSib = last;
+      Moved.push_back(TChain{e.FirstChild, last});
+      e.FirstChild = 0;
+    }
+    Open.Pop();
+  }
+
+  // Writes `parent` into every chain moved into it since `mark`.
+  void SetMovedParents(int32_t mark, int32_t parent) {
+    for (size_t c = size_t(mark); c < Moved.size(); ++c) {
+      for (int32_t i = Moved[c].First;; i = Doc.RecordAt(i).NextSib) {
+        Doc.RecordAt(i).Parent = parent;
+        if (i == Moved[c].Last) break;
+      }
+    }
+    Moved.resize(size_t(mark));
+  }
+
+  TXmlDoc& Doc;
+  TXmlToken& Token;
+  TXmlOpenTags Open;
+  std::vector<TChain> Moved;
+  int32_t First = 0;
+};
+
+}  // namespace
+
+bool TXmlDoc::SetText(const char* text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  if (length > size_t(INT32_MAX)) throw std::bad_alloc();  // offsets are 32-bit
+  DocText.assign(text ? text : "", length);
+  ParseMessage.clear();
+  return ParseDocument();
+}
+
+bool TXmlDoc::ParseDocument() {
+  ParentIdx = CurIdx = ChildIdx = 0;
+  CurKind = 0;
+  UsedCount = 1;
+  ReserveRecords(int32_t(DocText.size() / 64 + 8));
+  TXmlElemPos& root = RecordAt(0);
+  root = TXmlElemPos{};
+  if (DocText.empty()) {
+    ParseMessage = MSG_EMPTY_DOCUMENT;
+  } else {
+    TXmlToken token(DocText.c_str());
+    const int32_t first = BuildElementTree(token);
+    TXmlElemPos& top = RecordAt(0);
+    top.TotalLen = int32_t(DocText.size());
+    if (first == 0) {
+      ParseMessage = MSG_NO_ROOT;
+    } else {
+      top.FirstChild = first;
+      if (RecordAt(first).NextSib != 0) ParseMessage = MSG_ROOT_SIBLING;
+    }
+  }
+  ParentIdx = CurIdx = ChildIdx = 0;
+  CurKind = 0;
+  const TXmlElemPos& top = RecordAt(0);
+  return !top.HasFlag(EP_DOC_ILL_FORMED) && top.FirstChild != 0 &&
+         RecordAt(top.FirstChild).NextSib == 0;
+}
+
+int32_t TXmlDoc::BuildElementTree(TXmlToken& token) {
+  ParseMessage.clear();
+  token.Next = 0;
+  return TElementPass(*this, token).Run();
+}

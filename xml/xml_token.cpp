@@ -1,0 +1,114 @@
+#include "xml/xml_token.h"
+
+#include <cstring>
+
+#include "xml/xml_char_class.h"
+
+using XmlChar::Is;
+using XmlChar::SkipUntil;
+
+bool SkipSpace(const char* text, int32_t& offset) {
+  while (Is(text[offset], XmlChar::SPACE)) ++offset;
+  return text[offset] != '\0';
+}
+
+// Reads one token from p: the run of bytes up to a delimiter of class `delims`,
+// or the single byte at p when it is a delimiter itself.
+static void ReadRun(TXmlToken& token, int32_t p, uint16_t delims) {
+  const int32_t i = SkipUntil(token.Source, p, delims);
+  token.Start = p;
+  if (i == p) {
+    token.End = p;
+    token.Next = p + 1;
+  } else {
+    token.End = i - 1;
+    token.Next = i;
+  }
+}
+
+bool NextName(TXmlToken& token) {
+  int32_t p = token.Next;
+  if (!SkipSpace(token.Source, p)) {
+    token.Start = p;
+    token.Next = p;
+    token.End = p - 1;
+    return false;
+  }
+  ReadRun(token, p, XmlChar::NAME_DELIM);
+  return true;
+}
+
+std::string TokenText(const TXmlToken& token) {
+  if (token.End < token.Start) return std::string();
+  return std::string(token.Source + token.Start, size_t(token.End - token.Start + 1));
+}
+
+bool TokenMatches(const TXmlToken& token, const char* name) {
+  // Token bytes are never NUL, so equal first n bytes mean `name` is that long.
+  const int32_t n = token.End - token.Start + 1;
+  return std::strncmp(name, token.Source + token.Start, size_t(n)) == 0 &&
+         Is(name[n], XmlChar::MATCH_TERM);
+}
+
+bool FindAttribute(TXmlToken& token, const char* name) {
+  const char* text = token.Source;
+  int32_t foundEnd = -1;  // last byte of the first matching attribute name
+  bool tagNamePassed = false;
+  bool equals = false;
+  int32_t mark = token.Next;  // where the white space in front of the token begins
+  int32_t p = mark;
+  if (!SkipSpace(text, p)) return false;
+  for (;;) {
+    const int32_t gap = p - mark;
+    const char c = text[p];
+    if (c == '"' || c == '\'') {
+      token.Flags |= TOK_QUOTED;
+      token.Start = p + 1;
+      const int32_t q = SkipUntil(text, p + 1, c == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ);
+      token.End = q - 1;
+      token.Next = text[q] == '\0' ? q : q + 1;
+    } else {
+      token.Flags &= ~TOK_QUOTED;
+      ReadRun(token, p, equals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);
+    }
+
+    bool finishWithName = false;
+    if (equals || (token.Flags & TOK_QUOTED)) {
+      if (foundEnd >= 0 && equals) return true;
+      if (foundEnd >= 0) {
+        finishWithName = true;
+      } else {
+        equals = false;
+      }
+    } else if (c == '=') {
+      equals = true;
+    } else if (c == '>' || c == '/' || c == '?') {
+      token.Next = mark;
+      if (foundEnd < 0) return false;
+      finishWithName = true;
+    } else if (foundEnd >= 0) {
+      finishWithName = true;  // the attribute found had no value
+    } else {
+      if (!tagNamePassed) {
+        tagNamePassed = true;
+      } else if (TokenMatches(token, name)) {
+        foundEnd = token.End;
+        token.GapStart = mark;
+        token.GapLen = gap;
+      }
+      equals = false;
+    }
+
+    if (!finishWithName) {
+      mark = token.Next;
+      p = mark;
+      if (SkipSpace(text, p)) continue;
+      if (foundEnd < 0) return false;
+      if (equals) return true;  // the token is the '='
+    }
+    token.Start = token.GapStart + token.GapLen;
+    token.End = foundEnd;
+    token.Next = foundEnd + 1;
+    return true;
+  }
+}
