@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Exit statuses of kirumsg.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // bad input, or a request or reply that the message refused
+constexpr int kExitUsage = 2;
+
+// Each takes the arguments after the command's name.
+int RunCompose(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The whole tool, given the arguments after the program's name.
+int RunKirumsg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

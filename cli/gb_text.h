@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Conversions between UTF-8 and the 8-bit texts of the message, which are in
+// code page 936 (GB2312 and its extensions), as on the target systems.
+
+// Bytes that code page 936 does not define become U+FFFD, one per byte.
+std::string GbToUtf8(const std::string& gb);
+
+// Characters that code page 936 cannot represent, and bytes that are no valid
+// UTF-8, become '?', as the automation boundary does with its default character.
+std::string Utf8ToGb(const std::string& utf8);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The reply header as the message reads it: 20 bytes, little-endian, the body
+// length at offset 4 (accepted up to 16 MiB) and the status word at offset 16.
+constexpr uint32_t kReplyHeaderSize = 20;
+constexpr int64_t kReplyMaxBodyLength = 0x1000000;
+
+// A captured reply message file, read whole. When Problem is empty the file can
+// be handed to a message by address: either its header's body length is one
+// that the message refuses without reading on, or exactly that many body bytes
+// follow the header.
+struct TReplyFile {
+  std::vector<uint8_t> Bytes;
+  std::string Problem;  // what is wrong with the file, for a message after its name
+};
+
+TReplyFile ReadReplyFile(const std::string& path);
