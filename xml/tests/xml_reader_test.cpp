@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xml/xml_doc.h"
+
+namespace {
+
+const char kReply[] =
+    "<Message><QueryScreenRet SplitCount=\"4\" FullScreenNo=\"-1\">"
+    "<Job ScreenNo=\"0\" Naming=\"a&amp;b\"/><Job ScreenNo='1'/></QueryScreenRet>"
+    "<SystemRet CPUUsage=\"12\"/></Message>";
+
+TEST(FindElement, WalksAReply) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText(kReply));
+  EXPECT_EQ(doc.GetTagName(), "");
+  ASSERT_TRUE(doc.FindElement("Message"));
+  EXPECT_EQ(doc.GetTagName(), "Message");
+  EXPECT_FALSE(doc.FindElement("QueryScreenRet"));  // not at the top level
+  EXPECT_EQ(doc.GetTagName(), "Message");
+
+  ASSERT_TRUE(doc.EnterElement());
+  EXPECT_EQ(doc.GetTagName(), "");  // before the first child
+  EXPECT_EQ(doc.GetAttribute("SplitCount"), "");
+  ASSERT_TRUE(doc.FindElement(nullptr));
+  EXPECT_EQ(doc.GetTagName(), "QueryScreenRet");
+  EXPECT_EQ(doc.GetAttribute("SplitCount"), "4");
+  EXPECT_EQ(doc.GetAttribute("FullScreenNo"), "-1");
+  EXPECT_EQ(doc.GetAttribute("Status"), "");
+
+  ASSERT_TRUE(doc.EnterElement());
+  ASSERT_TRUE(doc.FindElement("Job"));
+  EXPECT_EQ(doc.GetAttribute("Naming"), "a&b");
+  EXPECT_EQ(doc.GetAttribute("ScreenNo"), "0");
+  const int32_t first = doc.CurIdx;
+  ASSERT_TRUE(doc.FindElement("Job"));
+  EXPECT_EQ(doc.GetAttribute("ScreenNo"), "1");
+  const int32_t second = doc.CurIdx;
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(doc.FindElement("Job"));
+  EXPECT_EQ(doc.CurIdx, second);
+  EXPECT_EQ(doc.GetAttributeAt(first, "Naming"), "a&b");
+
+  ASSERT_TRUE(doc.LeaveElement());
+  EXPECT_EQ(doc.GetTagName(), "QueryScreenRet");
+  ASSERT_TRUE(doc.FindElement(""));
+  EXPECT_EQ(doc.GetTagName(), "SystemRet");
+  EXPECT_EQ(doc.GetAttribute("CPUUsage"), "12");
+  EXPECT_FALSE(doc.FindElement(nullptr));
+  EXPECT_EQ(doc.GetTagName(), "SystemRet");
+  EXPECT_EQ(doc.GetText(), kReply);  // reading changes nothing
+}
+
+TEST(FindElement, MatchesNamesByTheTokenRule) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText(kReply));
+  ASSERT_TRUE(doc.FindElement("Message") && doc.EnterElement() && doc.FindElement("QueryScreenRet"));
+  ASSERT_TRUE(doc.EnterElement());
+  EXPECT_FALSE(doc.FindElement("job"));  // case matters
+  EXPECT_FALSE(doc.FindElement("Jo"));
+  EXPECT_FALSE(doc.FindElement("Jobs"));
+  EXPECT_EQ(doc.CurIdx, 0);
+  EXPECT_EQ(doc.CurKind, 0u);
+  // The suffix after a terminator selects nothing: the next Job is found.
+  ASSERT_TRUE(doc.FindElement("Job[2]"));
+  EXPECT_EQ(doc.GetAttribute("ScreenNo"), "0");
+  ASSERT_TRUE(doc.FindElement("Job/x"));
+  EXPECT_EQ(doc.GetAttribute("ScreenNo"), "1");
+}
+
+TEST(FindElement, SkipsEverythingButElements) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText("<r>text<!-- <x/> --><![CDATA[<y/>]]><?pi <z/>?><a/> tail <b><c/></b></r>"));
+  ASSERT_TRUE(doc.FindElement("r") && doc.EnterElement());
+  ASSERT_TRUE(doc.FindElement(nullptr));
+  EXPECT_EQ(doc.GetTagName(), "a");
+  EXPECT_FALSE(doc.FindElement("c"));  // never leaves the children of the parent
+  ASSERT_TRUE(doc.FindElement(nullptr));
+  EXPECT_EQ(doc.GetTagName(), "b");
+  // The cursor after a find has no remembered child.
+  EXPECT_EQ(doc.ChildIdx, 0);
+  ASSERT_TRUE(doc.EnterElement());
+  EXPECT_EQ(doc.CurIdx, 0);
+}
+
+TEST(FindElement, ReadsWhatAnIllFormedParseIndexed) {
+  TXmlDoc doc;
+  EXPECT_FALSE(doc.SetText("<a><b k='1'><d/></a>"));
+  ASSERT_TRUE(doc.FindElement("a") && doc.EnterElement());
+  ASSERT_TRUE(doc.FindElement("b"));
+  EXPECT_EQ(doc.GetAttribute("k"), "1");
+  ASSERT_TRUE(doc.FindElement(nullptr));  // d moved up beside b
+  EXPECT_EQ(doc.GetTagName(), "d");
+}
+
+TEST(FindElement, OnANewDocumentFindsNothing) {
+  TXmlDoc doc;
+  EXPECT_FALSE(doc.FindElement(nullptr));
+  EXPECT_FALSE(doc.FindElement("a"));
+  EXPECT_EQ(doc.GetTagName(), "");
+  EXPECT_EQ(doc.GetAttribute("a"), "");
+}
+
+TEST(GetAttribute, ReadsValuesUnescaped) {
+  struct TCase {
+    const char* Tag;
+    const char* Name;
+    const char* Expected;
+  } const cases[] = {
+      {"<e k=\"&#x4E2D;\"/>", "k", "\xE4\xB8\xAD"},
+      {"<e k=\"&lt;&gt;\"/>", "k", "<>"},
+      {"<e k='&#65;&#x42;&bogus;'/>", "k", "AB&bogus;"},
+      {"<e k=\"say 'hi'\" m='a \"b\"'/>", "m", "a \"b\""},
+      {"<e k=' \t x '/>", "k", " \t x "},
+      {"<e k=''/>", "k", ""},
+      {"<e k=v1 m=v2 />", "k", "v1"},
+      {"<e k m='1'/>", "k", "k"},  // no value: the name itself
+      {"<e k='1' k='2'/>", "k", "1"},
+      {"<e K='1'/>", "k", ""},
+      {"<e/>", "e", ""},  // the tag's own name
+      {"<e \xD6\xD0='\xCE\xC4'/>", "\xD6\xD0", "\xCE\xC4"},  // 中='文'
+  };
+  for (const TCase& c : cases) {
+    TXmlDoc doc;
+    ASSERT_TRUE(doc.SetText(c.Tag)) << c.Tag;
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    EXPECT_EQ(doc.GetAttribute(c.Name), c.Expected) << c.Tag;
+  }
+}
+
+TEST(GetAttribute, GivesEmptyWithoutAnElement) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText("<e k='1'/>"));
+  EXPECT_EQ(doc.GetAttributeAt(1, "k"), "");  // no current element yet
+  ASSERT_TRUE(doc.FindElement("e"));
+  EXPECT_EQ(doc.GetAttributeAt(1, "k"), "1");
+  EXPECT_EQ(doc.GetAttributeAt(0, "k"), "");
+  EXPECT_EQ(doc.GetAttributeAt(2, "k"), "");
+  EXPECT_EQ(doc.GetAttribute(nullptr), "");
+}
+
+}  // namespace

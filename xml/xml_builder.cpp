@@ -1,0 +1,260 @@
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "xml/xml_doc.h"
+#include "xml/xml_escape.h"
+#include "xml/xml_token.h"
+
+namespace {
+
+constexpr char kLineBreak[] = "\r\n";
+constexpr int64_t kTextMax = INT32_MAX;  // offsets into the text are 32-bit
+
+// "<p/>", "<p />" or a bare "<p>": nothing but the start tag.
+bool IsOneTag(const TXmlElemPos& e) { return e.HeadLen() == e.TotalLen; }
+// "<p></p>": an end tag and nothing between the tags.
+bool IsOpenEmpty(const TXmlElemPos& e) { return e.TotalLen - e.HeadLen() - e.TailLen() == 0; }
+
+}  // namespace
+
+bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
+  const bool asChild = (flags & XmlAddAsChild) != 0;
+  if (asChild && CurIdx == 0) return false;
+  const int32_t parent = asChild ? CurIdx : ParentIdx;
+  int32_t after = asChild ? ChildIdx : CurIdx;
+  const bool hasText = text != nullptr && *text != '\0';
+  const bool unended = (flags & XmlAddUnended) != 0;
+  if (unended && hasText) return false;
+
+  // Everything that could overflow a record field is checked before the text
+  // or the table changes.
+  const int64_t n = int64_t(std::strlen(name));
+  if (n > EP_HEAD_LEN_MAX) return false;
+  if (parent != 0) {
+    const TXmlElemPos& p = RecordAt(parent);
+    if (p.Level() == EP_LEVEL_MAX) return false;
+    if (IsOneTag(p) && int64_t(TagNameOf(parent).size()) + 3 > EP_TAIL_LEN_MAX) return false;
+  }
+  std::string markup = "<";
+  markup += name;
+  int64_t headLen, tailLen = 0, totalLen;
+  if (hasText) {
+    const std::string t = (flags & XmlAddCData) ? WrapCData(text) : EscapeText(text, flags);
+    markup += '>';
+    markup += t;
+    markup += "</";
+    markup += name;
+    markup += '>';
+    headLen = n + 2;
+    tailLen = n + 3;
+    totalLen = int64_t(t.size()) + 2 * n + 5;
+  } else {
+    markup += unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>";
+    headLen = totalLen = int64_t(markup.size());
+  }
+  // The text also takes two line breaks and, at most, an end tag for the
+  // parent, whose name is shorter than its start tag.
+  const int64_t parentEndTag = parent != 0 ? RecordAt(parent).HeadLen() + 3 : 0;
+  if (headLen > EP_HEAD_LEN_MAX || tailLen > EP_TAIL_LEN_MAX ||
+      int64_t(DocText.size()) + totalLen + parentEndTag + 4 > kTextMax)
+    return false;
+
+  const int32_t added = TakeRecord();
+  int32_t offset = 0;
+  const int32_t replaced = InsertMarkup(parent, after, flags, markup, offset);
+  TXmlElemPos& e = RecordAt(added);
+  e.Offset = offset;
+  e.TotalLen = int32_t(totalLen);
+  e.TagLens = TXmlElemPos::PackTagLens(int32_t(headLen), int32_t(tailLen));
+  e.FirstChild = 0;
+  e.FlagsLevel = unended ? EP_NO_END_TAG : 0;
+  LinkElement(parent, after, added);
+  ShiftFollowing(added, int32_t(markup.size()) - replaced);
+
+  if (asChild) {
+    ChildIdx = added;
+  } else {
+    ParentIdx = parent;
+    CurIdx = added;
+    ChildIdx = 0;
+    CurKind = 1;
+  }
+  return true;
+}
+
+int32_t TXmlDoc::InsertMarkup(int32_t parent, int32_t& after, int flags, std::string& markup,
+                              int32_t& offset) {
+  const bool before = (flags & XmlAddBefore) != 0;
+  const bool noBreak = (flags & XmlAddNoBreak) != 0;
+  TXmlElemPos& p = RecordAt(parent);
+  // The root record is neither shape: at the top level the text is appended.
+  const bool oneTag = parent != 0 && IsOneTag(p);
+  const bool openEmpty = parent != 0 && IsOpenEmpty(p);
+
+  if (after != 0) {
+    const TXmlElemPos& a = RecordAt(after);
+    offset = before ? a.Offset : a.Offset + a.TotalLen;
+  } else if (oneTag) {
+    offset = p.Offset + p.HeadLen() - (p.HasFlag(EP_NO_END_TAG) ? 0 : 1);
+  } else if (before) {
+    offset = p.Offset + p.HeadLen();
+  } else {
+    offset = p.Offset + p.TotalLen - p.TailLen();
+  }
+  // Go past the line break that follows the preceding element, but stay in
+  // front of any other text.
+  if (!noBreak && !oneTag) {
+    int32_t past = offset;
+    if (!SkipSpace(DocText.c_str(), past) || DocText[size_t(past)] == '<') offset = past;
+  }
+
+  if (before && after != 0) {
+    const TXmlElemPos& a = RecordAt(after);
+    after = a.HasFlag(EP_FIRST_SIBLING) ? 0 : a.PrevSib;
+  } else if (!before && after == 0 && p.FirstChild != 0) {
+    after = RecordAt(p.FirstChild).PrevSib;
+  }
+
+  if (!noBreak) {
+    markup += kLineBreak;
+    if (oneTag || openEmpty) offset += 2;
+  }
+
+  int32_t at = offset;
+  int32_t count = 0;
+  if (oneTag) {
+    // The parent's own '>' closes the end tag written here.
+    const std::string tagName = TagNameOf(parent);
+    markup.insert(0, noBreak ? ">" : ">\r\n");
+    markup += "</";
+    markup += tagName;
+    if (p.HasFlag(EP_NO_END_TAG)) {
+      at = p.Offset + p.TotalLen - 1;
+      p.ClearFlag(EP_NO_END_TAG);
+    } else {
+      at = p.Offset + p.TotalLen - 2;  // the '/'
+      count = 1;
+      p.SetHeadLen(p.HeadLen() - 1);
+    }
+    p.SetTailLen(int32_t(tagName.size()) + 3);
+  } else if (openEmpty) {
+    if (!noBreak) markup.insert(0, kLineBreak);
+    at = p.Offset + p.HeadLen();
+  }
+  SpliceText(at, count, markup);
+  return count;
+}
+
+void TXmlDoc::LinkElement(int32_t parent, int32_t after, int32_t added) {
+  TXmlElemPos& r = RecordAt(added);
+  TXmlElemPos& p = RecordAt(parent);
+  r.Parent = parent;
+  if (after != 0) {
+    TXmlElemPos& a = RecordAt(after);
+    r.ClearFlag(EP_FIRST_SIBLING);
+    r.NextSib = a.NextSib;
+    if (r.NextSib != 0)
+      RecordAt(r.NextSib).PrevSib = added;
+    else
+      RecordAt(p.FirstChild).PrevSib = added;
+    a.NextSib = added;
+    r.PrevSib = after;
+  } else {
+    r.SetFlag(EP_FIRST_SIBLING);
+    if (p.FirstChild != 0) {
+      TXmlElemPos& f = RecordAt(p.FirstChild);
+      r.NextSib = p.FirstChild;
+      r.PrevSib = f.PrevSib;
+      f.PrevSib = added;
+      f.ClearFlag(EP_FIRST_SIBLING);
+    } else {
+      r.NextSib = 0;
+      r.PrevSib = added;
+    }
+    p.FirstChild = added;
+  }
+  if (parent != 0)
+    r.FlagsLevel = (r.FlagsLevel & ~uint32_t(EP_LEVEL_MAX)) | uint32_t(p.Level() + 1);
+}
+
+// Walks the records behind `index` in document order through the links:
+// each following element moves by delta, each ancestor grows by it.
+void TXmlDoc::ShiftFollowing(int32_t index, int32_t delta) {
+  int32_t ancestor = RecordAt(index).Parent;  // the nearest one not yet grown
+  int32_t visited = index;
+  for (;;) {
+    const TXmlElemPos& v = RecordAt(visited);
+    int32_t next;
+    if (visited != ancestor && v.FirstChild != 0) {
+      next = v.FirstChild;
+    } else {
+      if (visited == ancestor) ancestor = v.Parent;
+      if (v.NextSib != 0) {
+        next = v.NextSib;
+      } else {
+        next = v.Parent;
+        while (next != ancestor && RecordAt(next).NextSib == 0) next = RecordAt(next).Parent;
+        if (next != ancestor) next = RecordAt(next).NextSib;
+      }
+    }
+    TXmlElemPos& r = RecordAt(next);
+    if (next == ancestor)
+      r.TotalLen += delta;
+    else
+      r.Offset += delta;
+    if (r.HeadLen() == 0) return;  // the root record
+    visited = next;
+  }
+}
+
+bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
+  if (index <= 0 || index >= UsedCount || CurKind != 1) return false;
+  std::string v = '"' + EscapeText(value, XmlEscQuotes) + '"';
+  TXmlElemPos& e = RecordAt(index);
+  const int32_t tagEnd = e.Offset + e.HeadLen() - 1;  // the start tag's '>'
+  TXmlToken token(DocText.c_str());
+  token.Next = e.Offset + 1;
+  int32_t at;
+  int32_t count = 0;
+  if (!FindAttribute(token, name)) {
+    at = token.Next;
+    v = ' ' + (name + ('=' + v));
+  } else if (token.Start == token.GapStart + token.GapLen) {
+    // A bare name with no "=" and value: it gets them behind it.
+    at = token.End + 1;
+    v.insert(0, 1, '=');
+  } else if (token.Flags & TOK_QUOTED) {
+    at = token.Start - 1;
+    count = token.End - token.Start + 3;
+  } else {
+    at = token.Start;
+    // In "<e k=>" the value read is the tag's own '>', which must stay.
+    count = at == tagEnd ? 0 : token.End - token.Start + 1;
+  }
+  // Quotes that the tag scan and the attribute walk read differently could
+  // put the place outside the start tag; the table would no longer fit.
+  if (at <= e.Offset || at + count > tagEnd) return false;
+  const int64_t delta = int64_t(v.size()) - count;
+  if (e.HeadLen() + delta > EP_HEAD_LEN_MAX || int64_t(DocText.size()) + delta > kTextMax)
+    return false;
+
+  SpliceText(at, count, v);
+  e.SetHeadLen(e.HeadLen() + int32_t(delta));
+  e.TotalLen += int32_t(delta);
+  ShiftFollowing(index, int32_t(delta));
+  return true;
+}
+
+bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
+  return SetAttribute(index, name, std::to_string(value).c_str());
+}
+
+void TXmlDoc::SpliceText(int32_t offset, int32_t count, const std::string& text) {
+  const size_t n = DocText.size() + text.size() - size_t(count);
+  if (n > DocText.capacity()) {
+    const size_t grown = n + n / 2 + 128;
+    DocText.reserve(grown < n || grown > DocText.max_size() ? n : grown);
+  }
+  DocText.replace(size_t(offset), size_t(count), text);
+}

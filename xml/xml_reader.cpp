@@ -1,0 +1,42 @@
+#include <string>
+
+#include "xml/xml_doc.h"
+#include "xml/xml_escape.h"
+#include "xml/xml_token.h"
+
+int32_t TXmlDoc::FindNextElement(int32_t parent, int32_t after, const char* name) const {
+  int32_t candidate = after != 0 ? RecordAt(after).NextSib : RecordAt(parent).FirstChild;
+  if (name == nullptr || *name == '\0') return candidate;
+  for (; candidate != 0; candidate = RecordAt(candidate).NextSib) {
+    TXmlToken token(DocText.c_str());
+    token.Next = RecordAt(candidate).Offset + 1;
+    NextName(token);
+    if (TokenMatches(token, name)) return candidate;
+  }
+  return 0;
+}
+
+bool TXmlDoc::FindElement(const char* name) {
+  if (Capacity == 0) return false;
+  const int32_t found = FindNextElement(ParentIdx, CurIdx, name);
+  if (found == 0) return false;
+  CurIdx = found;
+  ParentIdx = RecordAt(found).Parent;
+  ChildIdx = 0;
+  CurKind = 1;
+  return true;
+}
+
+std::string TXmlDoc::GetTagName() const {
+  return CurIdx != 0 ? TagNameOf(CurIdx) : std::string();
+}
+
+std::string TXmlDoc::GetAttribute(const char* name) const { return GetAttributeAt(CurIdx, name); }
+
+std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
+  if (index <= 0 || index >= UsedCount || CurKind != 1 || name == nullptr) return std::string();
+  TXmlToken token(DocText.c_str());
+  token.Next = RecordAt(index).Offset + 1;
+  if (!FindAttribute(token, name)) return std::string();
+  return UnescapeText(token.Source + token.Start, token.End - token.Start + 1);
+}
