@@ -1,5 +1,7 @@
 #include "message/kiru_message.h"
 
+#include "message/address.h"
+
 bool TKiruMessage::IsValidSplitCount(int32_t count) {
   switch (count) {
     case 1: case 4: case 6: case 7: case 8: case 9: case 10: case 13: case 16:
@@ -34,7 +36,7 @@ void TKiruMessage::PutFullScreenNo(int32_t value) {
 }
 
 int64_t TKiruMessage::GetResult() const {
-  return ReplyBuffer.Size() ? static_cast<int64_t>(reinterpret_cast<uintptr_t>(ReplyBuffer.Data())) : 0;
+  return ReplyBuffer.Size() ? AddressToInt64(ReplyBuffer.Data()) : 0;
 }
 
 void TKiruMessage::PutError(int64_t value) {

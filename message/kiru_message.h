@@ -7,6 +7,8 @@
 #include "message/screen_records.h"
 #include "message/texts.h"
 
+class TXmlDoc;
+
 // The state of one request/reply exchange with a monitor. Each automation
 // accessor of the object forwards to exactly one Get/Put operation here; none
 // of them fails, and only std::bad_alloc can leave one.
@@ -15,6 +17,12 @@ public:
   static constexpr int32_t IGNORE_SCREENCOUNT = 0;
   static constexpr int32_t IGNORE_FULLSCREEN = -2;
   static constexpr int32_t NONE_FULLSCREEN = -1;
+
+  // Codes in the high half of Error; the low half carries a detail value.
+  static constexpr uint32_t ERR_REPLY_STATUS = 0x3000003C;  // detail: the reply's status word
+  static constexpr uint32_t ERR_BODY_LENGTH_NEGATIVE = 61;
+  static constexpr uint32_t ERR_BAD_DOCUMENT = 64;
+  static constexpr uint32_t ERR_BODY_TOO_LONG = 67;
 
   TKiruMessage() = default;
   TKiruMessage(const TKiruMessage&) = delete;
@@ -74,6 +82,8 @@ private:
   // Checks and copies the reply at the address, then parses its body.
   void TakeReply(const uint8_t* reply);
   void ParseReply();
+  void ReadQueryScreenRet(TXmlDoc& doc);
+  void ReadSystemRet(TXmlDoc& doc);
   void ResetReplySide();
 
   const uint32_t Functions = 128;

@@ -4,12 +4,14 @@
 
 #include <climits>
 
+#include "message/tests/reply_builder.h"
+
 namespace {
 
 const std::string kUnknown = "\xCE\xB4\xD6\xAA";  // 未知
 
 // Every value a new message shows, checked the same way after Clear.
-void ExpectFreshState(const TKiruMessage& m) {
+void ExpectFreshState(TKiruMessage& m) {
   EXPECT_EQ(m.GetFunctions(), 128u);
   EXPECT_EQ(m.GetMsgID(), 5108);
   EXPECT_EQ(m.GetNotResult(), 0);
@@ -31,6 +33,12 @@ void ExpectFreshState(const TKiruMessage& m) {
   EXPECT_EQ(m.GetRetCPUUtilization(), kUnknown);
   EXPECT_EQ(m.GetRetMemUtilization(), kUnknown);
   EXPECT_EQ(m.GetRetTotalMem(), kUnknown);
+  // Clean, so these compose nothing.
+  EXPECT_EQ(m.GetMsgValid(), 0);
+  EXPECT_EQ(m.GetDestID(), "");
+  EXPECT_EQ(m.GetBodySize(), 0u);
+  ASSERT_NE(m.GetBody(), 0);
+  EXPECT_EQ(BodyText(m), "");
 }
 
 TEST(MessageState, NewMessageHasItsDefaults) {
@@ -55,6 +63,23 @@ TEST(MessageState, ClearResetsEveryRequestValue) {
   m.PutScreenCount(9);
   m.PutFullScreenNo(3);
   m.PutClear(12345);
+  ExpectFreshState(m);
+}
+
+TEST(MessageState, ClearAfterAnExchangeResetsEverything) {
+  TKiruMessage m;
+  m.PutSrcID("C01");
+  m.PutMonitorNaming("1001");
+  ASSERT_EQ(m.GetMsgValid(), 1);
+  Take(m,
+       "<Message><QueryScreenRet SplitCount=\"4\" FullScreenNo=\"1\">"
+       "<Job ScreenNo=\"2\" Naming=\"cam\" VideoState=\"v\" Status=\"1\"/></QueryScreenRet>"
+       "<SystemRet CPUUsage=\"5\" MemUsage=\"1\" TotalMem=\"2\"/></Message>",
+       9);
+  m.PutRetScreenBookmark(2);
+  ASSERT_EQ(m.GetRetScreenStatus(), 1);
+  ASSERT_NE(m.GetResult(), 0);
+  m.PutClear(0);
   ExpectFreshState(m);
 }
 

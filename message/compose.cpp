@@ -1,0 +1,77 @@
+#include <cstring>
+
+#include "message/address.h"
+#include "message/kiru_message.h"
+#include "naming/dev_naming.h"
+#include "xml/xml_doc.h"
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n";
+
+// What Body points at while nothing is composed: never a null address.
+const char kEmptyBody[] = "";
+
+}  // namespace
+
+void TKiruMessage::Compose() {
+  if (!Dirty) return;
+  MsgValid = 0;
+  TOrba::TDevNaming naming;
+  if (!naming.Parse(MonitorNaming)) return;
+  MsgValid = 1;
+
+  const TOrba::TDevID devId = naming.GetDevID();
+  const char* const displayId = devId.Text();
+
+  TXmlDoc doc;
+  doc.SetText(kDeclaration);  // no root element yet: reported ill-formed, and built on below
+  doc.AddElement("Message", nullptr, 0);
+  doc.SetAttribute(doc.CurIdx, "ClientID", SrcID.c_str());
+  doc.EnterElement();
+  doc.AddElement("Naming", naming.GetNaming(), 0);
+  if (IsValidSplitCount(ScreenCount)) {
+    doc.AddElement("SetSplit", nullptr, 0);
+    doc.SetAttribute(doc.CurIdx, "DisplayID", displayId);
+    doc.SetAttribute(doc.CurIdx, "Count", ScreenCount);
+  }
+  if (IsValidFullScreenNo(FullScreenNo)) {
+    doc.AddElement("FullScreen", nullptr, 0);
+    doc.SetAttribute(doc.CurIdx, "DisplayID", displayId);
+    doc.SetAttribute(doc.CurIdx, "ScreenNo", FullScreenNo);
+  }
+  doc.AddElement("QueryScreen", nullptr, 0);
+  doc.SetAttribute(doc.CurIdx, "DisplayID", displayId);
+  doc.SetAttribute(doc.CurIdx, "ScreenNo", -1);
+  doc.AddElement("System", nullptr, 0);
+
+  // The message changes only once the document is complete: a composition
+  // that runs out of memory stays dirty and is tried again on the next read.
+  DestID = displayId;
+  const std::string& text = doc.GetText();
+  BodyBuffer.Resize(static_cast<uint32_t>(text.size()));
+  std::memcpy(BodyBuffer.Data(), text.data(), text.size());
+  ResetReplySide();
+  Dirty = 0;
+}
+
+int16_t TKiruMessage::GetMsgValid() {
+  Compose();
+  return MsgValid ? 1 : 0;
+}
+
+const std::string& TKiruMessage::GetDestID() {
+  Compose();
+  return DestID;
+}
+
+uint32_t TKiruMessage::GetBodySize() {
+  Compose();
+  return BodyBuffer.Size();
+}
+
+int64_t TKiruMessage::GetBody() {
+  Compose();
+  const void* body = BodyBuffer.Data();
+  return AddressToInt64(body ? body : kEmptyBody);
+}
