@@ -86,9 +86,8 @@ int RunCompose(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (!valid) {
     err << "kirumsg compose: the naming \"" << naming
-        << "\" is refused: it needs one field, or three or four separated by ':' "
-           "(DEVID, DEVID:IP:PLATID, DEVID:DEVID2:IP:PLATID), identifiers of 1 to 31 bytes, "
-           "an IPv4 address in dotted decimal, 111 bytes at most\n";
+        << "\" is refused (MsgValid 0): use DEVID, DEVID:IP:PLATID or DEVID:DEVID2:IP:PLATID, "
+           "with identifiers of 1 to 31 bytes and an IPv4 address in dotted decimal\n";
     return kExitFailure;
   }
   return kExitOk;
