@@ -1,0 +1,33 @@
+# Checks the tables of tarnik.dll: exactly the four exports, by name, with
+# ordinals 1 to 4 in order, and imports from system DLLs only.
+# Usage: cmake -DOBJDUMP=<objdump> -DDLL=<tarnik.dll> -P check_dll.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${DLL}")
+endif()
+
+if(NOT dump MATCHES "Ordinal Base[ \t]+1\n")
+  message(FATAL_ERROR "the ordinals do not start at 1")
+endif()
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[[ 0-9]+\\] [A-Za-z0-9_@]+\n)*)" table "${dump}")
+string(REGEX REPLACE "[ \t]+\\[ *([0-9]+)\\] ([A-Za-z0-9_@]+)\n" "\\1=\\2;" exports "${CMAKE_MATCH_1}")
+set(expected "0=DllCanUnloadNow;1=DllGetClassObject;2=DllRegisterServer;3=DllUnregisterServer;")
+if(NOT exports STREQUAL expected)
+  message(FATAL_ERROR "exports (index from the ordinal base) are '${exports}', expected '${expected}'")
+endif()
+if(NOT dump MATCHES "Export Address Table[ \t]+00000004\n")
+  message(FATAL_ERROR "the export address table does not hold exactly four entries")
+endif()
+
+set(system_dlls advapi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(line IN LISTS imports)
+  string(REPLACE "DLL Name: " "" name "${line}")
+  string(TOLOWER "${name}" name)
+  if(NOT name IN_LIST system_dlls)
+    message(FATAL_ERROR "tarnik.dll imports ${name}, which is not a system DLL")
+  endif()
+  message(STATUS "imports ${name}")
+endforeach()
+message(STATUS "exports: ${exports}")

@@ -1,0 +1,136 @@
+#include "server/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+std::wstring RegistryForm(const GUID& guid) {
+  wchar_t text[39];
+  StringFromGUID2(guid, text, 39);
+  return text;
+}
+
+namespace {
+
+std::wstring ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, &path[0], MAX_PATH));
+  return path;
+}
+
+// Registers the server in the test prefix and gives the main thread its apartment.
+class TServerEnvironment : public testing::Environment {
+public:
+  void SetUp() override {
+    ASSERT_EQ(0u, RunRegsvr32(L"/s"));
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  }
+  void TearDown() override { CoUninitialize(); }
+};
+
+testing::Environment* const environment = testing::AddGlobalTestEnvironment(new TServerEnvironment);
+
+}  // namespace
+
+std::wstring ServerDirectory() {
+  const std::wstring program = ProgramPath();
+  return program.substr(0, program.find_last_of(L'\\'));
+}
+
+std::wstring ServerPath() {
+  return ServerDirectory() + L"\\tarnik.dll";
+}
+
+DWORD RunProgram(const std::wstring& commandLine) {
+  std::wstring line = commandLine;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return ~0u;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = ~0u;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+DWORD RunRegsvr32(const std::wstring& options) {
+  return RunProgram(L"C:\\windows\\syswow64\\regsvr32.exe " + options + L" \"" + ServerPath() + L"\"");
+}
+
+bool KeyExists(const std::wstring& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::optional<std::wstring> ReadString(const std::wstring& path, const wchar_t* name) {
+  wchar_t data[1024];
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return std::wstring(data);
+}
+
+TRef<IKiruMsgMonitorStatus> CreateObject() {
+  TRef<IKiruMsgMonitorStatus> object;
+  EXPECT_EQ(S_OK, CoCreateInstance(CLSID_KiruMsgMonitorStatus, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IKiruMsgMonitorStatus, object.PutVoid()));
+  return object;
+}
+
+TFreshServer::TFreshServer() {
+  static std::atomic<int> copies{0};
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  Path = std::wstring(temp) + L"tarnik_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+         std::to_wstring(++copies) + L".dll";
+  if (!CopyFileW(ServerPath().c_str(), Path.c_str(), FALSE))
+    ADD_FAILURE() << "cannot copy tarnik.dll, error " << GetLastError();
+  Module = LoadLibraryW(Path.c_str());
+  if (!Module) {
+    ADD_FAILURE() << "cannot load the copy, error " << GetLastError();
+    return;
+  }
+  CanUnloadNowFn = reinterpret_cast<decltype(CanUnloadNowFn)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(Module, "DllCanUnloadNow")));
+  GetClassObjectFn = reinterpret_cast<decltype(GetClassObjectFn)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(Module, "DllGetClassObject")));
+}
+
+TFreshServer::~TFreshServer() {
+  if (Module)
+    FreeLibrary(Module);
+  DeleteFileW(Path.c_str());
+}
+
+TRef<IClassFactory> TFreshServer::ClassFactory() const {
+  TRef<IClassFactory> factory;
+  EXPECT_EQ(S_OK, GetClassObject(CLSID_KiruMsgMonitorStatus, IID_IClassFactory, factory.PutVoid()));
+  return factory;
+}
+
+TRef<IKiruMsgMonitorStatus> TFreshServer::CreateObject() const {
+  TRef<IKiruMsgMonitorStatus> object;
+  EXPECT_EQ(S_OK, ClassFactory()->CreateInstance(nullptr, IID_IKiruMsgMonitorStatus, object.PutVoid()));
+  return object;
+}
+
+std::vector<uint8_t> BuildReply(const std::string& body, uint32_t status) {
+  std::vector<uint8_t> reply(20 + body.size());
+  const auto put = [&](size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i)
+      reply[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  put(0, 0xA1A2A3A4);
+  put(4, static_cast<uint32_t>(body.size()));
+  put(8, 0xB1B2B3B4);
+  put(12, 0xC1C2C3C4);
+  put(16, status);
+  std::copy(body.begin(), body.end(), reply.begin() + 20);
+  return reply;
+}
