@@ -390,13 +390,16 @@ TEST(SetAttribute, KeepsEditsInsideTheStartTag) {
   // The tag scan takes the '"' inside the name for an opening quote and ends
   // the tag at the first '>'; the attribute walk reads a quoted value from the
   // apostrophe on and passes that '>', so the place it finds lies outside.
-  TXmlDoc doc;
-  doc.SetText("<e x\"y 'z\" > ' w></e>");
-  ASSERT_TRUE(doc.FindElement("e"));
-  const std::string text = doc.GetText();
-  EXPECT_FALSE(doc.SetAttribute(doc.CurIdx, "q", "v"));
-  EXPECT_EQ(doc.GetText(), text);
-  EXPECT_SOUND(doc);
+  // After the empty value of "k=" the attribute walk reads on past the '>'
+  // into the content. Both times the edit is declined.
+  for (const char* start : {"<e x\"y 'z\" > ' w></e>", "<e k=></e>"}) {
+    TXmlDoc doc;
+    doc.SetText(start);
+    ASSERT_TRUE(doc.FindElement("e"));
+    EXPECT_FALSE(doc.SetAttribute(doc.CurIdx, "q", "v")) << start;
+    EXPECT_EQ(doc.GetText(), start);
+    EXPECT_SOUND(doc);
+  }
 }
 
 TEST(SpliceText, GrowsTheTextByHalfPlus128) {
