@@ -296,6 +296,35 @@ TEST(AddElement, DeclinesWhatWouldOverflowARecordField) {
   }
 }
 
+TEST(AddElement, DeclinesAChildBelowTheDeepestLevel) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.AddElement("a", nullptr, 0));
+  doc.RecordAt(1).FlagsLevel |= uint32_t(EP_LEVEL_MAX);  // as if nested 65,535 deep
+  EXPECT_FALSE(doc.AddElement("b", nullptr, XmlAddAsChild));
+  EXPECT_EQ(doc.UsedCount, 2);
+  EXPECT_EQ(doc.GetText(), "<a/>\r\n");
+}
+
+// Edits at both ends of a deep nesting walk every record below and above
+// them; the walk follows the links and needs no stack.
+TEST(AddElement, ShiftsThroughDeepNesting) {
+  const int depth = 60000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText(text.c_str()));
+  ASSERT_TRUE(doc.FindElement("a"));
+  ASSERT_TRUE(doc.SetAttribute(doc.CurIdx, "k", "v"));
+  for (int i = 1; i < depth; ++i) ASSERT_TRUE(doc.EnterElement() && doc.FindElement("a"));
+  ASSERT_TRUE(doc.AddElement("b", nullptr, XmlAddAsChild));
+  EXPECT_EQ(doc.RecordAt(depth).Offset, 3 * depth + 3);
+  EXPECT_EQ(doc.RecordAt(depth + 1).Offset, 3 * depth + 8);
+  EXPECT_EQ(doc.RecordAt(depth + 1).Level(), depth);
+  EXPECT_EQ(doc.RecordAt(1).TotalLen, int32_t(doc.GetText().size()));
+  EXPECT_SOUND(doc);
+}
+
 struct TAttributeCase {
   const char* Start;
   const char* Name;
