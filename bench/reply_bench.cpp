@@ -1,0 +1,101 @@
+// Taking a reply: writing its address to Result and reading what a client
+// reads, on (a) a monitor's 16-window reply and (b) a 16 MiB one.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include "bench/client_reads.h"
+#include "bench/heap_counter.h"
+#include "bench/inputs.h"
+#include "bench/memchr_floor.h"
+#include "bench/pugi_reply.h"
+#include "message/address.h"
+#include "message/kiru_message.h"
+#include "xml/xml_doc.h"
+#include "xml/xml_elem_pos.h"
+
+namespace {
+
+using TInput = std::string (*)();
+
+std::string SmallBody() { return BenchInput::MonitorReplyBody(); }
+std::string LargeBody() { return BenchInput::ManyJobs(); }
+
+// Takes the reply once each way and compares, so both sides do the same work.
+bool SameIntake(const std::vector<uint8_t>& reply) {
+  TKiruMessage m;
+  m.PutResult(AddressToInt64(reply.data()));
+  TPugiReply r(pugi::parse_default);
+  r.Take(reply.data());
+  return m.GetError() == 0 && m.GetRetScreenCount() == 16 && SameResult(m, r);
+}
+
+void TakeReplyTarnik(benchmark::State& state, TInput input, bool large) {
+  const std::vector<uint8_t> reply = BenchInput::ReplyMessage(input());
+  if (!SameIntake(reply)) return state.SkipWithError("results differ from pugixml's");
+  const int64_t address = AddressToInt64(reply.data());
+  if (large) {
+    int32_t elements = 0;
+    const size_t peak = HeapCounter::PeakAbove([&] {
+      TKiruMessage m;
+      m.PutResult(address);
+    });
+    {
+      TXmlDoc doc;
+      doc.SetText(reinterpret_cast<const char*>(reply.data() + 20));
+      elements = doc.UsedCount - 1;
+    }
+    const double length = double(reply.size() - 20);
+    state.counters["peak_B_per_B"] = double(peak) / length;
+    // The stored reply, the document's copy of its body, one record per element.
+    state.counters["bound_B_per_B"] =
+        double(reply.size() + (reply.size() - 20) + sizeof(TXmlElemPos) * size_t(elements)) / length;
+  }
+  TKiruMessage m;
+  for (auto _ : state) {
+    m.PutResult(address);
+    benchmark::DoNotOptimize(ReadAsClient(m));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
+}
+
+void TakeReplyPugixml(benchmark::State& state, TInput input, bool large, unsigned options) {
+  const std::vector<uint8_t> reply = BenchInput::ReplyMessage(input());
+  if (large) {
+    const size_t peak = HeapCounter::PeakAbove([&] {
+      TPugiReply r(options);
+      r.Take(reply.data());
+    });
+    state.counters["peak_B_per_B"] = double(peak) / double(reply.size() - 20);
+  }
+  TPugiReply r(options);
+  for (auto _ : state) {
+    r.Take(reply.data());
+    benchmark::DoNotOptimize(ReadAsClient(r));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
+}
+
+void TakeReplyFloor(benchmark::State& state, TInput input) {
+  const std::vector<uint8_t> reply = BenchInput::ReplyMessage(input());
+  const char* text = reinterpret_cast<const char*>(reply.data());
+  for (auto _ : state) benchmark::DoNotOptimize(CountTagOpeners(text, reply.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
+}
+
+void Register(const std::string& group, TInput input, bool large) {
+  const auto unit = large ? benchmark::kMillisecond : benchmark::kMicrosecond;
+  benchmark::RegisterBenchmark((group + "/tarnik").c_str(), TakeReplyTarnik, input, large)->Unit(unit);
+  benchmark::RegisterBenchmark((group + "/pugixml").c_str(), TakeReplyPugixml, input, large,
+                               pugi::parse_default)
+      ->Unit(unit);
+  benchmark::RegisterBenchmark((group + "/memchr").c_str(), TakeReplyFloor, input)->Unit(unit);
+}
+
+const bool gRegistered =
+    (Register("small_reply", SmallBody, false), Register("take_reply_b", LargeBody, true), true);
+
+}  // namespace
