@@ -1,11 +1,11 @@
 ' A script client of tarnik.dll in VBScript. Run it with the 32-bit script host:
 '   C:\windows\syswow64\cscript.exe //nologo monitor.vbs
 '
-' Scripts reach every property but the three 64-bit ones, Body, Result and
-' Error: the script engines have no 64-bit integer type (Wine's stop the
-' script without a word, Windows' raise an error). So a script can compose a
-' request and check it, and read every value of a reply that a component able
-' to pass memory addresses has handed to the same object.
+' Scripts use every property but the three 64-bit ones, Body, Result and
+' Error: the script engines of Windows have no 64-bit integer type and raise
+' an error, and Wine's JScript stops the script without a word. So a script
+' composes a request and checks it, and reads every value of a reply that a
+' component able to pass memory addresses has handed to the same object.
 Option Explicit
 
 Dim msg, i
