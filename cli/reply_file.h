@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-// The reply header as the message reads it: 20 bytes, little-endian, the body
-// length at offset 4 (accepted up to 16 MiB) and the status word at offset 16.
-constexpr uint32_t kReplyHeaderSize = 20;
-constexpr int64_t kReplyMaxBodyLength = 0x1000000;
+#include "message/reply_header.h"
+
 
 // A captured reply message file, read whole. When Problem is empty the file can
 // be handed to a message by address: either its header's body length is one

@@ -4,13 +4,11 @@
 
 #include "message/address.h"
 #include "message/kiru_message.h"
+#include "message/reply_header.h"
 #include "message/texts.h"
 #include "xml/xml_doc.h"
 
 namespace {
-
-constexpr uint32_t kHeaderSize = 20;
-constexpr int32_t kMaxBodyLength = 0x1000000;
 
 uint32_t ReadLe32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -61,15 +59,15 @@ void TKiruMessage::PutResult(int64_t address) {
 }
 
 void TKiruMessage::TakeReply(const uint8_t* reply) {
-  const int32_t bodyLength = static_cast<int32_t>(ReadLe32(reply + 4));
-  if (bodyLength < 0 || bodyLength > kMaxBodyLength) {
+  const int32_t bodyLength = static_cast<int32_t>(ReadLe32(reply + kReplyBodyLengthOffset));
+  if (bodyLength < 0 || bodyLength > kReplyMaxBodyLength) {
     Error = ErrorValue(bodyLength < 0 ? ERR_BODY_LENGTH_NEGATIVE : ERR_BODY_TOO_LONG, 0);
     ReplyBuffer.Free();
     return;
   }
-  const uint32_t status = ReadLe32(reply + 16);
+  const uint32_t status = ReadLe32(reply + kReplyStatusOffset);
   Error = status ? ErrorValue(ERR_REPLY_STATUS, status) : 0;
-  const uint32_t size = kHeaderSize + static_cast<uint32_t>(bodyLength);
+  const uint32_t size = kReplyHeaderSize + static_cast<uint32_t>(bodyLength);
   ReplyBuffer.Resize(size);
   std::memcpy(ReplyBuffer.Data(), reply, size);
   ParseReply();
@@ -77,7 +75,7 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
 
 void TKiruMessage::ParseReply() {
   // The 0 byte the buffer keeps after its contents ends the body text.
-  const char* body = reinterpret_cast<const char*>(ReplyBuffer.Data() + kHeaderSize);
+  const char* body = reinterpret_cast<const char*>(ReplyBuffer.Data() + kReplyHeaderSize);
   TXmlDoc doc;
   if (!doc.SetText(body) || !doc.FindElement("Message") || !doc.EnterElement()) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
