@@ -16,8 +16,8 @@ struct TEscClasses {
   unsigned char Of[256] = {};
   constexpr TEscClasses() {
     Of[0] = kEscEnd;
-    Of['<'] = Of['&'] = Of['>'] = kEscAlways;
-    Of['\''] = Of['"'] = kEscQuote;
+    Of[unsigned('<')] = Of[unsigned('&')] = Of[unsigned('>')] = kEscAlways;
+    Of[unsigned('\'')] = Of[unsigned('"')] = kEscQuote;
   }
 };
 constexpr TEscClasses kEscClasses;
