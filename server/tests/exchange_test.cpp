@@ -47,7 +47,9 @@ TEST(ExchangeTest, ComposesTheExampleRequest) {
   ASSERT_EQ(259u, Read(o, &I::get_BodySize));
   EXPECT_EQ(expected, std::string(AtAddress(body), 259));
   EXPECT_EQ('\0', AtAddress(body)[259]);
-  EXPECT_EQ(0, static_cast<uint64_t>(body) >> 32);
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(0u, static_cast<uint64_t>(body) >> 32);  // zero-extended
+  }
   EXPECT_EQ(1, Read(o, &I::get_MsgValid));
   EXPECT_EQ(L"1001", ReadText(o, &I::get_DestID));
   EXPECT_EQ(body, Read(o, &I::get_Body));  // composed once

@@ -37,7 +37,7 @@ std::vector<TEntry> RegisteredEntries() {
       {kClassKey, L"AppID", kAppId},
       {kClassKey + L"\\TypeLib", nullptr, kLibId},
       {library, nullptr, L"tarnik 1.0 Type Library"},
-      {library + L"\\0\\win32", nullptr, ServerPath()},
+      {library + (sizeof(void*) == 4 ? L"\\0\\win32" : L"\\0\\win64"), nullptr, ServerPath()},
       {library + L"\\HELPDIR", nullptr, ServerDirectory()},
       {L"Interface\\" + kIid, nullptr, L"IKiruMsgMonitorStatus"},
       {L"Interface\\" + kIid + L"\\TypeLib", nullptr, kLibId},
@@ -120,7 +120,7 @@ TEST(RegistrationTest, ExportsRestoreTheThreadLocale) {
 TEST(RegistrationTest, TypeInformationLoadIsRetriedAfterAFailure) {
   TFreshServer server;
   TRef<IKiruMsgMonitorStatus> object = server.CreateObject();
-  ASSERT_EQ(S_OK, UnRegisterTypeLib(LIBID_tarnikLib, 1, 0, LANG_NEUTRAL, SYS_WIN32));
+  ASSERT_EQ(S_OK, UnRegisterTypeLib(LIBID_tarnikLib, 1, 0, LANG_NEUTRAL, sizeof(void*) == 4 ? SYS_WIN32 : SYS_WIN64));
 
   wchar_t name[] = L"ScreenCount";
   LPOLESTR names[] = {name};

@@ -57,7 +57,10 @@ DWORD RunProgram(const std::wstring& commandLine) {
 }
 
 DWORD RunRegsvr32(const std::wstring& options) {
-  return RunProgram(L"C:\\windows\\syswow64\\regsvr32.exe " + options + L" \"" + ServerPath() + L"\"");
+  // The regsvr32 of the test program's own width.
+  const wchar_t* const regsvr32 = sizeof(void*) == 4 ? L"C:\\windows\\syswow64\\regsvr32.exe"
+                                                      : L"C:\\windows\\system32\\regsvr32.exe";
+  return RunProgram(regsvr32 + (L" " + options) + L" \"" + ServerPath() + L"\"");
 }
 
 bool KeyExists(const std::wstring& path) {

@@ -81,7 +81,7 @@ std::wstring ServerDirectory();
 
 // Runs a program to its end; its exit code, or ~0u when it could not start.
 DWORD RunProgram(const std::wstring& commandLine);
-// The 32-bit regsvr32 on tarnik.dll with the given options ("/s", "/u /s").
+// regsvr32 on tarnik.dll with the given options ("/s", "/u /s").
 DWORD RunRegsvr32(const std::wstring& options);
 
 // Under HKEY_CLASSES_ROOT.
