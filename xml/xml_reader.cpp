@@ -35,8 +35,9 @@ std::string TXmlDoc::GetAttribute(const char* name) const { return GetAttributeA
 
 std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
   if (index <= 0 || index >= UsedCount || CurKind != 1 || name == nullptr) return std::string();
+  const TXmlElemPos& e = RecordAt(index);
   TXmlToken token(DocText.c_str());
-  token.Next = RecordAt(index).Offset + 1;
-  if (!FindAttribute(token, name)) return std::string();
+  token.Next = e.Offset + 1;
+  if (!FindAttribute(token, name, e.Offset + e.HeadLen() - 1)) return std::string();
   return UnescapeText(token.Source + token.Start, token.End - token.Start + 1);
 }

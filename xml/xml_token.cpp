@@ -50,7 +50,7 @@ bool TokenMatches(const TXmlToken& token, const char* name) {
          Is(name[n], XmlChar::MATCH_TERM);
 }
 
-bool FindAttribute(TXmlToken& token, const char* name) {
+bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd) {
   const char* text = token.Source;
   int32_t foundEnd = -1;  // last byte of the first matching attribute name
   bool tagNamePassed = false;
@@ -64,9 +64,12 @@ bool FindAttribute(TXmlToken& token, const char* name) {
     if (c == '"' || c == '\'') {
       token.Flags |= TOK_QUOTED;
       token.Start = p + 1;
-      const int32_t q = SkipUntil(text, p + 1, c == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ);
+      // A '>' stops the skip only to be checked against the end of the tag.
+      const uint16_t stop = (c == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ) | XmlChar::STOP_GT;
+      int32_t q = SkipUntil(text, p + 1, stop);
+      while (text[q] == '>' && q < tagEnd) q = SkipUntil(text, q + 1, stop);
       token.End = q - 1;
-      token.Next = text[q] == '\0' ? q : q + 1;
+      token.Next = text[q] == '\0' || text[q] == '>' ? q : q + 1;
     } else {
       token.Flags &= ~TOK_QUOTED;
       ReadRun(token, p, equals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);

@@ -37,4 +37,9 @@ bool TokenMatches(const TXmlToken& token, const char* name);
 // `name`. True with the token on the value (without quotes; on the name itself
 // when it has no value). False when the tag ends first, with Next right after
 // the tag's last name or value: where a new attribute goes.
-bool FindAttribute(TXmlToken& token, const char* name);
+//
+// `tagEnd`, when the caller knows it, is the offset of the '>' that ends the
+// start tag: a quoted value whose closing quote is missing before it ends
+// there, so the walk never reads past the tag. Without it the walk goes on to
+// the next matching quote, wherever that is.
+bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd = INT32_MAX);

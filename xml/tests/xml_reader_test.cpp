@@ -129,6 +129,23 @@ TEST(GetAttribute, ReadsValuesUnescaped) {
   }
 }
 
+// The tag scan pairs the apostrophe of an unquoted value with the next one;
+// the attribute walk opens a quoted value there. That value must end with
+// the start tag: running on would read the next element's attributes, and a
+// reply full of such tags would cost each read the rest of the text.
+TEST(GetAttribute, StaysInsideTheStartTag) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText("<r><a x=b'c '/><b w=v' y=\"2\" z=q'/></r>"));
+  ASSERT_TRUE(doc.FindElement("r"));
+  ASSERT_TRUE(doc.EnterElement());
+  ASSERT_TRUE(doc.FindElement("a"));
+  EXPECT_EQ(doc.GetAttribute("x"), "b'c");
+  EXPECT_EQ(doc.GetAttribute("y"), "");
+  EXPECT_EQ(doc.GetAttribute("z"), "");
+  ASSERT_TRUE(doc.FindElement("b"));
+  EXPECT_EQ(doc.GetAttribute("y"), "2");
+}
+
 TEST(GetAttribute, GivesEmptyWithoutAnElement) {
   TXmlDoc doc;
   ASSERT_TRUE(doc.SetText("<e k='1'/>"));
