@@ -15,6 +15,13 @@ using XmlChar::SkipUntil;
 enum TTerminator { TERM_NONE, TERM_LT, TERM_GT, TERM_PI, TERM_COMMENT, TERM_CDATA };
 
 const char* const TERMINATOR_TEXT[] = {"", "<", ">", "?>", "-->", "]]>"};
+const int32_t TERMINATOR_LENGTH[] = {0, 1, 1, 2, 3, 3};
+
+// Where the scan stands while no terminator is set: at the start of the unit,
+// just after "<", "<!", "<!-" or "<![", in a run of white space, or inside a
+// document type declaration between its inner units.
+enum TState { ST_START, ST_AFTER_LT, ST_AFTER_BANG, ST_AFTER_DASH, ST_AFTER_BRACKET, ST_SPACE,
+              ST_DOCTYPE, ST_BODY };
 
 void SetIncorrect(std::string& label, const char* what, int32_t offset) {
   label.assign("Incorrect ");
@@ -46,12 +53,61 @@ bool MayPrecedeEmptySlash(char c) {
   return Is(c, XmlChar::SPACE) || c == '\'' || c == '"';
 }
 
+// The offset of the closing quote that matches the one at `i`, or of the NUL
+// (or, with `alsoLt`, of a '<') that comes first.
+int32_t SkipQuoted(const char* s, int32_t i, bool alsoLt) {
+  uint16_t stop = s[i] == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ;
+  if (alsoLt) stop |= XmlChar::STOP_LT;
+  return SkipUntil(s, i + 1, stop);
+}
+
+// The body of a unit whose kind and terminator are set, read from `i` on in
+// one tight loop per kind. Stops on a '>' that meets the terminator, on a
+// '<' that ends the unit (character data and rejected markup only), or on the
+// NUL. Quotes are tracked where the kind has them: a '>' between quotes ends
+// nothing, and each kind of quote is ordinary inside the other.
+int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
+  switch (kind) {
+    case MK_ELEMENT:
+    case MK_DECLARATION:
+      for (;;) {
+        i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+        if (s[i] != '"' && s[i] != '\'') return i;
+        i = SkipQuoted(s, i, false);
+        if (s[i] == '\0') return i;
+        ++i;
+      }
+    case MK_ERROR:
+      for (;;) {
+        i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+        const char quote = s[i];
+        if (quote != '"' && quote != '\'') return i;
+        i = SkipQuoted(s, i, true);
+        if (s[i] != quote) return i;
+        ++i;
+      }
+    case MK_END_TAG:
+      return SkipUntil(s, i, XmlChar::STOP_GT);
+    case MK_TEXT:
+      return SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT);
+    default: {  // processing instruction, comment, CDATA: "?>", "-->", "]]>"
+      const int32_t n = TERMINATOR_LENGTH[term];
+      for (;; ++i) {
+        i = SkipUntil(s, i, XmlChar::STOP_GT);
+        if (s[i] == '\0') return i;
+        if (i > n && std::memcmp(s + i - (n - 1), TERMINATOR_TEXT[term], size_t(n - 1)) == 0)
+          return i;
+      }
+    }
+  }
+}
+
 }  // namespace
 
-// The unit is read as a small state machine over its bytes. Runs of bytes that
-// cannot change the state (inside a name, text, quoted values, the body of a
-// comment, ...) are skipped with one table lookup each, so only the bytes that
-// matter go through the state logic below.
+// The bytes that open a unit ("<", "<!", "<!-", ...) decide its kind one at a
+// time; from then on the unit's body is read by SkipBody, which passes over
+// every byte that cannot end it (a name, character data, quoted values, the
+// inside of a comment) with one table lookup each.
 int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
   const char* s = token.Source;
   const int32_t begin = token.Next;
@@ -65,161 +121,150 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
 
   int32_t kind = MK_ERROR;  // still undecided until a byte sets it
   TTerminator term = TERM_NONE;
+  TState state = ST_START;
   int32_t nameStart = 0;    // 0: no name being collected
   int32_t nameEnd = begin;  // bytes remembered for "/>" are those from here on
   int32_t endOffset = begin;
-  bool afterLt = false, afterBang = false, afterDash = false, afterBracket = false;
-  bool inSpace = false, inDoctype = false, inDouble = false, inSingle = false;
+  bool inDoctype = false;
+  bool ended = false;  // the unit ended on a byte read below, outside SkipBody
 
   int32_t i = begin;
   for (;; ++i) {
-    // Skip to the next byte that can change anything.
-    if (nameStart != 0) {
-      i = SkipUntil(s, i, XmlChar::TAG_NAME_END);
-    } else if (term != TERM_NONE) {
-      uint16_t stop = 0;
-      if (!inDouble && !inSingle) stop |= XmlChar::STOP_GT;
-      if (kind == MK_TEXT || kind == MK_ERROR) stop |= XmlChar::STOP_LT;
-      if (kind == MK_ELEMENT || kind == MK_DECLARATION || kind == MK_ERROR) {
-        if (!inSingle) stop |= XmlChar::STOP_DQ;
-        if (!inDouble) stop |= XmlChar::STOP_SQ;
+    if (state == ST_BODY) {
+      if (nameStart != 0) {
+        i = SkipUntil(s, i, XmlChar::TAG_NAME_END);
+        if (s[i] == '\0') break;
+        if (kind == MK_END_TAG) {
+          token.Start = nameStart;
+          token.End = i - 1;
+        } else {
+          markup.Label.assign(s + nameStart, size_t(i - nameStart));
+        }
+        nameStart = 0;
+        nameEnd = i;
       }
-      i = SkipUntil(s, i, stop);
-    } else if (inSpace) {
+      i = SkipBody(s, i, kind, term);
+      if (s[i] == '\0') break;
+      if (s[i] == '<') {  // character data or a rejected unit ends before it
+        endOffset = i - 1;
+        break;
+      }
+      endOffset = i;  // a '>' that meets the terminator
+      if (kind == MK_ELEMENT && i - 1 >= nameEnd && s[i - 1] == '/' &&
+          (i - 2 < nameEnd || MayPrecedeEmptySlash(s[i - 2])))
+        markup.MarkupFlags |= MK_EMPTY_TAG;
+      term = TERM_NONE;
+      if (!inDoctype) break;
+      state = ST_DOCTYPE;
+      continue;
+    }
+
+    if (state == ST_SPACE) {
       while (Is(s[i], XmlChar::SPACE)) ++i;
-    } else if (inDoctype && !afterLt && !afterBang && !afterDash && !afterBracket) {
+    } else if (state == ST_DOCTYPE) {
       i = SkipUntil(s, i, XmlChar::STOP_LT | XmlChar::STOP_GT);
     }
     const char ch = s[i];
     if (ch == '\0') break;
 
-    if (nameStart != 0) {
-      if (kind == MK_END_TAG) {
-        token.Start = nameStart;
-        token.End = i - 1;
-      } else {
-        markup.Label.assign(s + nameStart, size_t(i - nameStart));
-      }
-      nameStart = 0;
-      nameEnd = i;
-    }
-
-    if (term != TERM_NONE) {
-      if (ch == '>' && !inDouble && !inSingle) {
-        endOffset = i;
-        bool met;
-        if (term == TERM_LT || term == TERM_GT) {
-          met = true;
-          if (kind == MK_ELEMENT && i - 1 >= nameEnd && s[i - 1] == '/' &&
-              (i - 2 < nameEnd || MayPrecedeEmptySlash(s[i - 2])))
-            markup.MarkupFlags |= MK_EMPTY_TAG;
+    switch (state) {
+      case ST_START:
+        if (ch == '<') {
+          state = ST_AFTER_LT;
+        } else if (Is(ch, XmlChar::SPACE)) {
+          kind = MK_WHITESPACE;
+          state = ST_SPACE;
         } else {
-          const char* t = TERMINATOR_TEXT[term];
-          const int32_t n = int32_t(std::strlen(t));
-          met = i > n && std::memcmp(s + i - (n - 1), t, size_t(n - 1)) == 0;
+          kind = MK_TEXT;
+          term = TERM_LT;
+          state = ST_BODY;
         }
-        if (!met) continue;
-        term = TERM_NONE;
-        if (inDoctype) continue;
         break;
-      }
-      if (ch == '<' && (kind == MK_TEXT || kind == MK_ERROR)) {
-        endOffset = i - 1;
-        break;
-      }
-      if (kind == MK_ELEMENT || kind == MK_DECLARATION || kind == MK_ERROR) {
-        if (ch == '"' && !inSingle) inDouble = !inDouble;
-        if (ch == '\'' && !inDouble) inSingle = !inSingle;
-      }
-      continue;
-    }
-
-    if (!afterLt && !afterBang && !afterDash && !afterBracket && !inSpace && !inDoctype) {
-      if (ch == '<') {
-        afterLt = true;
-      } else if (Is(ch, XmlChar::SPACE)) {
-        kind = MK_WHITESPACE;
-        inSpace = true;
-      } else {
-        kind = MK_TEXT;
+      case ST_SPACE:
+        if (ch == '<') {
+          endOffset = i - 1;
+          ended = true;
+          break;
+        }
+        kind = MK_TEXT;  // white space was skipped above, so this byte is other text
         term = TERM_LT;
-      }
-    } else if (inSpace) {
-      if (ch == '<') {
-        kind = MK_WHITESPACE;
-        endOffset = i - 1;
+        state = ST_BODY;
         break;
-      }
-      inSpace = false;  // white space was skipped above, so this byte is other text
-      kind = MK_TEXT;
-      term = TERM_LT;
-    } else if (afterLt) {
-      afterLt = false;
-      if (Is(ch, XmlChar::NAME_START)) {
-        nameStart = i;
-        kind = MK_ELEMENT;
+      case ST_AFTER_LT:
+        state = ST_BODY;
         term = TERM_GT;
-      } else if (ch == '/') {
-        nameStart = i + 1;
-        kind = MK_END_TAG;
-        term = TERM_GT;
-      } else if (ch == '!') {
-        afterBang = true;
-      } else if (ch == '?') {
-        nameStart = i + 1;
-        kind = MK_PI;
-        term = TERM_PI;
-      } else {
-        SetIncorrect(markup.Label, "tag name character", endOffset);
-        kind = MK_ERROR;
-        term = TERM_GT;
-      }
-    } else if (afterBang) {
-      afterBang = false;
-      if (ch == '-') {
-        afterDash = true;
-      } else if (ch == '[' && !inDoctype) {
-        afterBracket = true;
-      } else if (ch == 'D' && !inDoctype) {
-        inDoctype = true;
-      } else {
-        term = TERM_GT;
-        if (ch == 'E' || ch == 'A' || ch == 'N') {
-          kind = MK_DECLARATION;
+        if (Is(ch, XmlChar::NAME_START)) {
+          nameStart = i;
+          kind = MK_ELEMENT;
+        } else if (ch == '/') {
+          nameStart = i + 1;
+          kind = MK_END_TAG;
+        } else if (ch == '!') {
+          state = ST_AFTER_BANG;
+          term = TERM_NONE;
+        } else if (ch == '?') {
+          nameStart = i + 1;
+          kind = MK_PI;
+          term = TERM_PI;
         } else {
-          SetIncorrect(markup.Label, "! tag", endOffset);
+          SetIncorrect(markup.Label, "tag name character", endOffset);
           kind = MK_ERROR;
         }
-      }
-    } else if (afterDash) {
-      afterDash = false;
-      if (ch == '-') {
-        kind = MK_COMMENT;
-        term = TERM_COMMENT;
-      } else {
-        SetIncorrect(markup.Label, "comment tag", endOffset);
-        kind = MK_ERROR;
-        term = TERM_GT;
-      }
-    } else if (afterBracket) {
-      afterBracket = false;
-      if (ch == 'C') {
-        kind = MK_CDATA;
-        term = TERM_CDATA;
-      } else {
-        SetIncorrect(markup.Label, "tag", endOffset);
-        kind = MK_ERROR;
-        term = TERM_GT;
-      }
-    } else {  // in the document type, outside any inner unit
-      if (ch == '<') {
-        afterLt = true;
-      } else {  // '>': the skip above stops only on '<' and '>'
-        kind = MK_DECLARATION;
-        endOffset = i;
         break;
-      }
+      case ST_AFTER_BANG:
+        if (ch == '-') {
+          state = ST_AFTER_DASH;
+        } else if (ch == '[' && !inDoctype) {
+          state = ST_AFTER_BRACKET;
+        } else if (ch == 'D' && !inDoctype) {
+          inDoctype = true;
+          state = ST_DOCTYPE;
+        } else {
+          state = ST_BODY;
+          term = TERM_GT;
+          if (ch == 'E' || ch == 'A' || ch == 'N') {
+            kind = MK_DECLARATION;
+          } else {
+            SetIncorrect(markup.Label, "! tag", endOffset);
+            kind = MK_ERROR;
+          }
+        }
+        break;
+      case ST_AFTER_DASH:
+        state = ST_BODY;
+        if (ch == '-') {
+          kind = MK_COMMENT;
+          term = TERM_COMMENT;
+        } else {
+          SetIncorrect(markup.Label, "comment tag", endOffset);
+          kind = MK_ERROR;
+          term = TERM_GT;
+        }
+        break;
+      case ST_AFTER_BRACKET:
+        state = ST_BODY;
+        if (ch == 'C') {
+          kind = MK_CDATA;
+          term = TERM_CDATA;
+        } else {
+          SetIncorrect(markup.Label, "tag", endOffset);
+          kind = MK_ERROR;
+          term = TERM_GT;
+        }
+        break;
+      case ST_DOCTYPE:
+        if (ch == '<') {
+          state = ST_AFTER_LT;
+        } else {  // '>': the skip above stops only on '<' and '>'
+          kind = MK_DECLARATION;
+          endOffset = i;
+          ended = true;
+        }
+        break;
+      case ST_BODY:
+        break;
     }
+    if (ended) break;
   }
 
   if (s[i] == '\0') {
