@@ -57,9 +57,18 @@ inline constexpr TTable Table;
 inline bool Is(char c, uint16_t cls) { return (Table.Class[static_cast<unsigned char>(c)] & cls) != 0; }
 
 // First offset from `i` on whose byte is in `stop` (NUL is in every stop class).
+// Four bytes a round: each byte is read only after the one before it proved
+// not to be the NUL, so the loop never reads past the text.
 inline int32_t SkipUntil(const char* text, int32_t i, uint16_t stop) {
-  while (!Is(text[i], stop)) ++i;
-  return i;
+  const unsigned char* const start = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* p = start + i;
+  for (;; p += 4) {
+    if (Table.Class[p[0]] & stop) break;
+    if (Table.Class[p[1]] & stop) return int32_t(p + 1 - start);
+    if (Table.Class[p[2]] & stop) return int32_t(p + 2 - start);
+    if (Table.Class[p[3]] & stop) return int32_t(p + 3 - start);
+  }
+  return int32_t(p - start);
 }
 
 }  // namespace XmlChar
