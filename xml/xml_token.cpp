@@ -1,7 +1,5 @@
 #include "xml/xml_token.h"
 
-#include <cstring>
-
 #include "xml/xml_char_class.h"
 
 using XmlChar::Is;
@@ -43,11 +41,29 @@ std::string TokenText(const TXmlToken& token) {
   return std::string(token.Source + token.Start, size_t(token.End - token.Start + 1));
 }
 
+// Token bytes are never NUL, so a NUL in `name` ends the comparison as a
+// difference, and equal first n bytes mean `name` is at least that long.
+static bool NameMatches(const char* bytes, int32_t n, const char* name) {
+  for (int32_t k = 0; k < n; ++k)
+    if (name[k] != bytes[k]) return false;
+  return Is(name[n], XmlChar::MATCH_TERM);
+}
+
 bool TokenMatches(const TXmlToken& token, const char* name) {
-  // Token bytes are never NUL, so equal first n bytes mean `name` is that long.
-  const int32_t n = token.End - token.Start + 1;
-  return std::strncmp(name, token.Source + token.Start, size_t(n)) == 0 &&
-         Is(name[n], XmlChar::MATCH_TERM);
+  return NameMatches(token.Source + token.Start, token.End - token.Start + 1, name);
+}
+
+// Reads the quoted value whose opening quote is at `p`.
+static void ReadQuoted(TXmlToken& token, int32_t p, int32_t tagEnd) {
+  const char* text = token.Source;
+  token.Flags |= TOK_QUOTED;
+  token.Start = p + 1;
+  // A '>' stops the skip only to be checked against the end of the tag.
+  const uint16_t stop = (text[p] == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ) | XmlChar::STOP_GT;
+  int32_t q = SkipUntil(text, p + 1, stop);
+  while (text[q] == '>' && q < tagEnd) q = SkipUntil(text, q + 1, stop);
+  token.End = q - 1;
+  token.Next = text[q] == '\0' || text[q] == '>' ? q : q + 1;
 }
 
 bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd) {
@@ -61,15 +77,27 @@ bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd) {
   for (;;) {
     const int32_t gap = p - mark;
     const char c = text[p];
+    // The common form name="value" (or 'value'), read in one step: the same
+    // three tokens, and the same state after them, as the walk below gives.
+    if (tagNamePassed && !equals && foundEnd < 0 && !Is(c, XmlChar::ATTR_DELIM) && c != '"' &&
+        c != '\'') {
+      const int32_t e = SkipUntil(text, p, XmlChar::ATTR_DELIM);
+      const char quote = text[e] == '=' ? text[e + 1] : '\0';
+      if (quote == '"' || quote == '\'') {
+        ReadQuoted(token, e + 1, tagEnd);
+        if (NameMatches(text + p, e - p, name)) {
+          token.GapStart = mark;
+          token.GapLen = gap;
+          return true;
+        }
+        mark = token.Next;
+        p = mark;
+        if (!SkipSpace(text, p)) return false;
+        continue;
+      }
+    }
     if (c == '"' || c == '\'') {
-      token.Flags |= TOK_QUOTED;
-      token.Start = p + 1;
-      // A '>' stops the skip only to be checked against the end of the tag.
-      const uint16_t stop = (c == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ) | XmlChar::STOP_GT;
-      int32_t q = SkipUntil(text, p + 1, stop);
-      while (text[q] == '>' && q < tagEnd) q = SkipUntil(text, q + 1, stop);
-      token.End = q - 1;
-      token.Next = text[q] == '\0' || text[q] == '>' ? q : q + 1;
+      ReadQuoted(token, p, tagEnd);
     } else {
       token.Flags &= ~TOK_QUOTED;
       ReadRun(token, p, equals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);
