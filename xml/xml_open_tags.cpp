@@ -17,6 +17,10 @@ uint32_t HashStep(uint32_t h, char c) { return (h ^ static_cast<unsigned char>(c
 
 bool EndsKey(char c) { return c == '\0' || c == '=' || c == '[' || c == ']'; }
 
+// The bytes that may follow a form within a name, in byte order. A tag's name
+// holds no blank and no '/', the other bytes that end a form for TokenMatches.
+constexpr char kFormEnds[] = {'=', '[', ']'};
+
 }  // namespace
 
 TXmlOpenTags::TXmlOpenTags(const char* text) : Text(text), Entries(new TEntry[6]) {}
@@ -25,7 +29,13 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
   TEntry& entry = Entries[Count];
   entry.Index = index;
   entry.Mark = mark;
-  CountKeys(entry.Tag, +1);
+  entry.Ordered = FormsBetween.end();
+  if (CountKeys(entry.Tag, +1)) {
+    // A form is at most MAX_KEY bytes; the byte after it decides the rest.
+    const size_t length = entry.Tag.Label.size();
+    const size_t kept = length <= size_t(MAX_KEY) ? length : size_t(MAX_KEY) + 1;
+    entry.Ordered = FormsBetween.emplace(Text + entry.Tag.Begin + 1, kept);
+  }
   if (++Count == RoomCount) {
     const int32_t room = 2 * RoomCount + 6;
     std::unique_ptr<TEntry[]> grown(new TEntry[size_t(room)]);
@@ -37,24 +47,49 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
 
 void TXmlOpenTags::Pop() {
   --Count;
-  CountKeys(Entries[Count].Tag, -1);
+  TEntry& entry = Entries[Count];
+  CountKeys(entry.Tag, -1);
+  if (entry.Ordered != FormsBetween.end()) FormsBetween.erase(entry.Ordered);
 }
 
-// A start tag's name follows its '<' in the text, so the text holds the keys.
-void TXmlOpenTags::CountKeys(const TXmlMarkup& tag, int32_t step) {
+// A start tag's name follows its '<' in the text, so the text holds the keys:
+// the name's shortest form and the whole name. True when forms lie between.
+bool TXmlOpenTags::CountKeys(const TXmlMarkup& tag, int32_t step) {
   const int32_t offset = tag.Begin + 1;
   const int32_t length = int32_t(tag.Label.size());
   const int32_t limit = length < MAX_KEY ? length : MAX_KEY;
   uint32_t h = HASH_START;
+  bool counted = false, between = false;
   for (int32_t k = 1; k <= limit; ++k) {
     h = HashStep(h, Text[offset + k - 1]);
     if (k == length || EndsKey(Text[offset + k])) {
-      if (step > 0)
+      if (counted && k < length) {
+        between = true;
+      } else if (step > 0) {
         AddKey(h, offset, k);
-      else
+      } else {
         DropKey(h, offset, k);
+      }
+      counted = true;
     }
   }
+  return between;
+}
+
+// The names that begin with `form` lie together in byte order, ordered by the
+// byte that follows it there; one lookup per byte that may end a form.
+bool TXmlOpenTags::AnyFormBetween(std::string_view form) {
+  Probe.assign(form.data(), form.size());
+  Probe += kFormEnds[0];
+  for (char end : kFormEnds) {
+    Probe.back() = end;
+    const TNames::const_iterator it = FormsBetween.lower_bound(Probe);
+    if (it == FormsBetween.end() || it->compare(0, form.size(), form) != 0) return false;
+    const char next = (*it)[form.size()];  // not below `end`
+    if (next == '=' || next == '[' || next == ']') return true;
+    if (static_cast<unsigned char>(next) > ']') return false;
+  }
+  return false;
 }
 
 const TXmlOpenTags::TKeySlot* TXmlOpenTags::FindKey(uint32_t hash, int32_t offset,
@@ -116,13 +151,19 @@ void TXmlOpenTags::RebuildKeys() {
   KeysFilled = KeysLive;
 }
 
-int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) const {
+int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
   const int32_t length = token.End - token.Start + 1;
   if (length <= MAX_KEY) {
     uint32_t h = HASH_START;
-    for (int32_t k = 0; k < length; ++k) h = HashStep(h, Text[token.Start + k]);
+    bool inner = false;  // the form holds a '=', '[' or ']': it may lie between
+    for (int32_t k = 0; k < length; ++k) {
+      h = HashStep(h, Text[token.Start + k]);
+      inner = inner || EndsKey(Text[token.Start + k]);
+    }
     const TKeySlot* slot = length > 0 ? FindKey(h, token.Start, length) : nullptr;
-    if (!slot || slot->Count == 0) return -1;
+    if ((!slot || slot->Count == 0) &&
+        (!inner || !AnyFormBetween(std::string_view(Text + token.Start, size_t(length)))))
+      return -1;
   }
   for (int32_t pos = Count - 1; pos >= 0; --pos)
     if (TokenMatches(token, Entries[pos].Tag.Label.c_str())) return pos;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "xml/xml_markup.h"
 
@@ -11,11 +14,15 @@ struct TXmlToken;
 // Depth() is where the next unit is scanned. Each open tag also carries its
 // element record and a mark the pass uses for children it moved up.
 //
-// Beside the stack, every form in which an end tag can name an open tag (the
-// name, and each of its prefixes that stops before '=', '[' or ']') is
-// counted in a hash table, so an end tag that matches nothing is rejected
-// without walking the stack. A match is still searched innermost first, which
-// costs no more than the elements that the match then closes.
+// Beside the stack, the forms in which an end tag can name an open tag (the
+// name, and each of its prefixes that stops before '=', '[' or ']') are
+// indexed, so an end tag that matches nothing is rejected without walking the
+// stack. A hash table counts each tag's shortest form and its whole name.
+// Forms in between, of names holding two or more of those bytes, would take
+// a table entry for every two bytes of such a name; those names are kept in
+// byte order instead, where any form is a few lookups away. A match is still
+// searched innermost first, which costs no more than the elements that the
+// match then closes.
 class TXmlOpenTags {
 public:
   explicit TXmlOpenTags(const char* text);
@@ -36,13 +43,16 @@ public:
 
   // Position of the innermost open tag that the end tag named by `token`
   // matches (TokenMatches against its name), or -1.
-  int32_t FindMatch(const TXmlToken& token) const;
+  int32_t FindMatch(const TXmlToken& token);
 
 private:
+  using TNames = std::multiset<std::string_view>;
+
   struct TEntry {
     TXmlMarkup Tag;
     int32_t Index = 0;
     int32_t Mark = 0;
+    TNames::iterator Ordered;  // the name among FormsBetween, or FormsBetween.end()
   };
   struct TKeySlot {
     uint32_t Hash;
@@ -51,7 +61,8 @@ private:
     int32_t Count;   // open tags having this key; 0: free for another key
   };
 
-  void CountKeys(const TXmlMarkup& tag, int32_t step);
+  bool CountKeys(const TXmlMarkup& tag, int32_t step);
+  bool AnyFormBetween(std::string_view form);
   void AddKey(uint32_t hash, int32_t offset, int32_t length);
   void DropKey(uint32_t hash, int32_t offset, int32_t length);
   const TKeySlot* FindKey(uint32_t hash, int32_t offset, int32_t length) const;
@@ -65,4 +76,6 @@ private:
   uint32_t KeyMask = 0;   // table size − 1; the table is empty while Keys is null
   int32_t KeysFilled = 0; // slots ever used since the last rebuild
   int32_t KeysLive = 0;   // slots with a count
+  TNames FormsBetween;    // open names with forms between the shortest and the whole
+  std::string Probe;      // a form and one more byte, for the ordered lookups
 };

@@ -307,6 +307,28 @@ TEST(XmlParser, NestingLimit) {
   EXPECT_TRUE(doc.RecordAt(levels).HasFlag(EP_BAD_CONTENT));
 }
 
+// A name with several forms ("t=a]z": "t", "t=a", "t=a]z") is found by any
+// of them, also among other names that share the form but go on with a byte
+// that ends no form.
+TEST(XmlParser, EndTagsNameTheFormsOfDistinctNames) {
+  struct TCase {
+    const char* Text;
+    const char* Message;
+  } const cases[] = {
+      {"<a=1=x><b=2[y></b=2></a=1>", ""},
+      {"<t=a]z><t=a0x><t=a\\y></t=a>",
+       "End tag 't=a' at offset 22 does not match start tag 't=a\\y' at offset 14"},
+      {"<r><t=a0x><t=a\\y><t=a\xB0[x></t=a></r>", "No start tag for end tag 't=a' at offset 25"},
+      {"<r><t=a=b><t=a=c></t=a=b></r>",
+       "End tag 't=a=b' at offset 18 does not match start tag 't=a=c' at offset 10"},
+  };
+  for (const TCase& c : cases) {
+    TXmlDoc doc;
+    EXPECT_EQ(Parse(doc, c.Text), c.Message[0] == '\0') << c.Text;
+    EXPECT_EQ(doc.GetParseMessage(), c.Message) << c.Text;
+  }
+}
+
 // Shapes that cost quadratic time when every end tag walks the whole stack
 // or every implicit close rewrites the children moved up before; each runs
 // in milliseconds here.
