@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "cli/tests/run_tool.h"
+#include "xml/tests/worked_example.h"
 
 namespace {
 
-const std::string kFullBody =
-    "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n"
-    "<Message ClientID=\"C01\">\r\n"
-    "<Naming>1001:192.0.2.10:7</Naming>\r\n"
-    "<SetSplit DisplayID=\"1001\" Count=\"4\"/>\r\n"
-    "<FullScreen DisplayID=\"1001\" ScreenNo=\"2\"/>\r\n"
-    "<QueryScreen DisplayID=\"1001\" ScreenNo=\"-1\"/>\r\n"
-    "<System/>\r\n"
-    "</Message>\r\n";
+const std::string kFullBody = kWorkedExampleRequest;
 
 const std::vector<std::string> kFullRequest = {"compose",        "--naming",      "1001:192.0.2.10:7",
                                                "--src-id=C01",   "--screen-count", "4",

@@ -4,21 +4,14 @@
 
 #include "message/kiru_message.h"
 #include "message/tests/reply_builder.h"
+#include "xml/tests/worked_example.h"
 
 namespace {
 
 const std::string kUnknown = "\xCE\xB4\xD6\xAA";  // 未知
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n";
 
-const std::string kWorkedExample =
-    kDeclaration +
-    "<Message ClientID=\"C01\">\r\n"
-    "<Naming>1001:192.0.2.10:7</Naming>\r\n"
-    "<SetSplit DisplayID=\"1001\" Count=\"4\"/>\r\n"
-    "<FullScreen DisplayID=\"1001\" ScreenNo=\"2\"/>\r\n"
-    "<QueryScreen DisplayID=\"1001\" ScreenNo=\"-1\"/>\r\n"
-    "<System/>\r\n"
-    "</Message>\r\n";
+const std::string kWorkedExample = kWorkedExampleRequest;
 
 // A reply that fills every reply value, to see what a composition resets.
 const std::string kReplyBody =

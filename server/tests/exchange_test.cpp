@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "server/tests/test_support.h"
+#include "xml/tests/worked_example.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ TEST(ExchangeTest, ComposesTheExampleRequest) {
   ASSERT_EQ(S_OK, o->put_ScreenCount(4));
   ASSERT_EQ(S_OK, o->put_FullScreenNo(2));
 
-  const std::string expected =
-      "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n"
-      "<Message ClientID=\"C01\">\r\n"
-      "<Naming>1001:192.0.2.10:7</Naming>\r\n"
-      "<SetSplit DisplayID=\"1001\" Count=\"4\"/>\r\n"
-      "<FullScreen DisplayID=\"1001\" ScreenNo=\"2\"/>\r\n"
-      "<QueryScreen DisplayID=\"1001\" ScreenNo=\"-1\"/>\r\n"
-      "<System/>\r\n"
-      "</Message>\r\n";
+  const std::string expected = kWorkedExampleRequest;
   ASSERT_EQ(259u, expected.size());
   const LONGLONG body = Read(o, &I::get_Body);
   ASSERT_EQ(259u, Read(o, &I::get_BodySize));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "xml/tests/worked_example.h"
 #include "xml/tests/xml_invariants.h"
 #include "xml/xml_doc.h"
 
@@ -49,15 +50,7 @@ TEST(AddElement, ComposesTheRequestBodyStepByStep) {
     EXPECT_EQ(doc.DocText.size(), step.Length);
     EXPECT_SOUND(doc);
   }
-  EXPECT_EQ(doc.GetText(),
-            "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n"
-            "<Message ClientID=\"C01\">\r\n"
-            "<Naming>1001:192.0.2.10:7</Naming>\r\n"
-            "<SetSplit DisplayID=\"1001\" Count=\"4\"/>\r\n"
-            "<FullScreen DisplayID=\"1001\" ScreenNo=\"2\"/>\r\n"
-            "<QueryScreen DisplayID=\"1001\" ScreenNo=\"-1\"/>\r\n"
-            "<System/>\r\n"
-            "</Message>\r\n");
+  EXPECT_EQ(doc.GetText(), kWorkedExampleRequest);
 
   struct TRow {
     int32_t Offset, TotalLen, HeadLen, TailLen, Level;
