@@ -115,7 +115,8 @@ size_t DecodeReference(const char* text, size_t i, size_t length, std::string& o
     return semi + 1 - i;
   }
   for (const TNamedEntity& entity : kNamedEntities) {
-    if (i + 1 + entity.Length <= length && std::memcmp(text + i + 1, entity.Name, entity.Length) == 0) {
+    if (i + 1 + entity.Length <= length && text[i + 1] == entity.Name[0] &&
+        std::memcmp(text + i + 1, entity.Name, entity.Length) == 0) {
       out += entity.Character;
       return entity.Length + 1;
     }
