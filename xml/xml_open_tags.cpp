@@ -30,12 +30,7 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
   entry.Index = index;
   entry.Mark = mark;
   entry.Ordered = FormsBetween.end();
-  if (CountKeys(entry.Tag, +1)) {
-    // A form is at most MAX_KEY bytes; the byte after it decides the rest.
-    const size_t length = entry.Tag.Label.size();
-    const size_t kept = length <= size_t(MAX_KEY) ? length : size_t(MAX_KEY) + 1;
-    entry.Ordered = FormsBetween.emplace(Text + entry.Tag.Begin + 1, kept);
-  }
+  if (Indexed) AddToIndex(entry);
   if (++Count == RoomCount) {
     const int32_t room = 2 * RoomCount + 6;
     std::unique_ptr<TEntry[]> grown(new TEntry[size_t(room)]);
@@ -48,8 +43,18 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
 void TXmlOpenTags::Pop() {
   --Count;
   TEntry& entry = Entries[Count];
+  if (!Indexed) return;
   CountKeys(entry.Tag, -1);
   if (entry.Ordered != FormsBetween.end()) FormsBetween.erase(entry.Ordered);
+}
+
+void TXmlOpenTags::AddToIndex(TEntry& entry) {
+  if (CountKeys(entry.Tag, +1)) {
+    // A form is at most MAX_KEY bytes; the byte after it decides the rest.
+    const size_t length = entry.Tag.Label.size();
+    const size_t kept = length <= size_t(MAX_KEY) ? length : size_t(MAX_KEY) + 1;
+    entry.Ordered = FormsBetween.emplace(Text + entry.Tag.Begin + 1, kept);
+  }
 }
 
 // A start tag's name follows its '<' in the text, so the text holds the keys:
@@ -152,6 +157,11 @@ void TXmlOpenTags::RebuildKeys() {
 }
 
 int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
+  if (Count > 0 && TokenMatches(token, Entries[Count - 1].Tag.Label.c_str())) return Count - 1;
+  if (!Indexed) {
+    Indexed = true;
+    for (int32_t pos = 0; pos < Count; ++pos) AddToIndex(Entries[pos]);
+  }
   const int32_t length = token.End - token.Start + 1;
   if (length <= MAX_KEY) {
     uint32_t h = HASH_START;
@@ -165,7 +175,7 @@ int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
         (!inner || !AnyFormBetween(std::string_view(Text + token.Start, size_t(length)))))
       return -1;
   }
-  for (int32_t pos = Count - 1; pos >= 0; --pos)
+  for (int32_t pos = Count - 2; pos >= 0; --pos)  // the innermost was tried above
     if (TokenMatches(token, Entries[pos].Tag.Label.c_str())) return pos;
   return -1;
 }

@@ -14,10 +14,11 @@ struct TXmlToken;
 // Depth() is where the next unit is scanned. Each open tag also carries its
 // element record and a mark the pass uses for children it moved up.
 //
-// Beside the stack, the forms in which an end tag can name an open tag (the
-// name, and each of its prefixes that stops before '=', '[' or ']') are
-// indexed, so an end tag that matches nothing is rejected without walking the
-// stack. A hash table counts each tag's shortest form and its whole name.
+// An end tag is first tried against the innermost open tag, which it names in
+// every well-formed document. From the first end tag that does not name it
+// on, the forms in which an end tag can name an open tag (the name, and each
+// of its prefixes that stops before '=', '[' or ']') are indexed, so an end
+// tag that matches nothing is rejected without walking the stack. A hash table counts each tag's shortest form and its whole name.
 // Forms in between, of names holding two or more of those bytes, would take
 // a table entry for every two bytes of such a name; those names are kept in
 // byte order instead, where any form is a few lookups away. A match is still
@@ -61,6 +62,7 @@ private:
     int32_t Count;   // open tags having this key; 0: free for another key
   };
 
+  void AddToIndex(TEntry& entry);
   bool CountKeys(const TXmlMarkup& tag, int32_t step);
   bool AnyFormBetween(std::string_view form);
   void AddKey(uint32_t hash, int32_t offset, int32_t length);
@@ -72,6 +74,7 @@ private:
   std::unique_ptr<TEntry[]> Entries;
   int32_t RoomCount = 6;
   int32_t Count = 0;
+  bool Indexed = false;   // the open tags are indexed (since the first end tag that missed)
   std::unique_ptr<TKeySlot[]> Keys;
   uint32_t KeyMask = 0;   // table size − 1; the table is empty while Keys is null
   int32_t KeysFilled = 0; // slots ever used since the last rebuild
