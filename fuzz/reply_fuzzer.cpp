@@ -32,7 +32,7 @@ std::vector<uint8_t> Reply(const uint8_t* body, size_t size, uint32_t status) {
   return reply;
 }
 
-int64_t AddressOf(const void* p) { return int64_t(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+int64_t AddressToInt64(const void* p) { return int64_t(uint64_t(reinterpret_cast<uintptr_t>(p))); }
 
 struct TScreen {
   int32_t Status;
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> reply = Reply(data, size, 0);
   TKiruMessage fresh;
   const TReading defaults = Read(fresh);
-  fresh.PutResult(AddressOf(reply.data()));
+  fresh.PutResult(AddressToInt64(reply.data()));
   const int64_t error = fresh.GetError();
   Require(error == 0 || error == kBadDocument, "a reply with status 0 is accepted or a bad document");
   RequireStored(fresh, reply);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same reply again, with a status word: the same values, the word in Error.
   const std::vector<uint8_t> again = Reply(data, size, 7);
-  fresh.PutResult(AddressOf(again.data()));
+  fresh.PutResult(AddressToInt64(again.data()));
   Require(fresh.GetError() == (error ? kBadDocument : int64_t{TKiruMessage::ERR_REPLY_STATUS} << 32 | 7),
           "the status word is reported unless the body is no document");
   RequireStored(fresh, again);
@@ -125,10 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TKiruMessage used;
   const std::vector<uint8_t> good =
       Reply(reinterpret_cast<const uint8_t*>(kGoodBody), sizeof kGoodBody - 1, 0);
-  used.PutResult(AddressOf(good.data()));
+  used.PutResult(AddressToInt64(good.data()));
   Require(used.GetError() == 0, "the good reply is accepted");
   const TReading before = Read(used);
-  used.PutResult(AddressOf(reply.data()));
+  used.PutResult(AddressToInt64(reply.data()));
   if (error == kBadDocument) Require(Read(used) == before, "a bad document keeps the earlier reply's values");
 
   // Composition and Clear start the reply side over.

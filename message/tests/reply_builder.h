@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "message/address.h"
 #include "message/kiru_message.h"
 
 // A reply message as a monitor sends it: the 20-byte little-endian header,
@@ -30,11 +31,7 @@ inline std::vector<uint8_t> BuildHeader(uint32_t bodyLength, uint32_t status = 0
   return reply;
 }
 
-inline int64_t AddressOf(const void* p) {
-  return static_cast<int64_t>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
-}
-
-inline void Take(TKiruMessage& m, const std::vector<uint8_t>& reply) { m.PutResult(AddressOf(reply.data())); }
+inline void Take(TKiruMessage& m, const std::vector<uint8_t>& reply) { m.PutResult(AddressToInt64(reply.data())); }
 
 inline void Take(TKiruMessage& m, const std::string& body, uint32_t status = 0) {
   Take(m, BuildReply(body, status));

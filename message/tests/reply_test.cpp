@@ -103,7 +103,7 @@ TEST(Reply, ResultIsACopyOfHeaderAndBody) {
   Take(m, reply);
   const int64_t result = m.GetResult();
   ASSERT_NE(result, 0);
-  ASSERT_NE(result, AddressOf(reply.data()));
+  ASSERT_NE(result, AddressToInt64(reply.data()));
   const uint8_t* copy = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(result));
   EXPECT_EQ(std::memcmp(copy, reply.data(), reply.size()), 0);
   EXPECT_EQ(copy[reply.size()], 0);
@@ -167,7 +167,7 @@ TEST(Reply, AddressUsesOnlyThePointerWidth) {
   if (sizeof(void*) != 4) GTEST_SKIP() << "only a 32-bit process ignores the high half";
   TKiruMessage m;
   const std::vector<uint8_t> reply = BuildReply(kFourScreens);
-  m.PutResult(AddressOf(reply.data()) | int64_t{0x7FFFFFFF00000000});
+  m.PutResult(AddressToInt64(reply.data()) | int64_t{0x7FFFFFFF00000000});
   ExpectFourScreens(m);
 }
 

@@ -120,12 +120,12 @@ TEST(DispatchTest, TypeInformationDescribesTheInterface) {
 
   TBstr name, help;
   ASSERT_EQ(S_OK, info->GetDocumentation(MEMBERID_NIL, name.Put(), help.Put(), nullptr, nullptr));
-  EXPECT_EQ(L"IKiruMsgMonitorStatus", name.Str());
-  EXPECT_EQ(L"IKiruMsgMonitorStatus Interface", help.Str());
+  EXPECT_EQ(L"IKiruMsgMonitorStatus", BstrText(name.Get()));
+  EXPECT_EQ(L"IKiruMsgMonitorStatus Interface", BstrText(help.Get()));
   for (const TMember& member : kMembers) {
     ASSERT_EQ(S_OK, info->GetDocumentation(member.Id, name.Put(), help.Put(), nullptr, nullptr));
-    EXPECT_EQ(member.Name, name.Str());
-    EXPECT_EQ(std::wstring(L"property ") + member.Name, help.Str());
+    EXPECT_EQ(member.Name, BstrText(name.Get()));
+    EXPECT_EQ(std::wstring(L"property ") + member.Name, BstrText(help.Get()));
   }
 
   // The library around it.
@@ -139,13 +139,13 @@ TEST(DispatchTest, TypeInformationDescribesTheInterface) {
   EXPECT_EQ(0, libraryAttributes->wMinorVerNum);
   library->ReleaseTLibAttr(libraryAttributes);
   ASSERT_EQ(S_OK, library->GetDocumentation(-1, name.Put(), help.Put(), nullptr, nullptr));
-  EXPECT_EQ(L"tarnikLib", name.Str());
-  EXPECT_EQ(L"tarnik 1.0 Type Library", help.Str());
+  EXPECT_EQ(L"tarnikLib", BstrText(name.Get()));
+  EXPECT_EQ(L"tarnik 1.0 Type Library", BstrText(help.Get()));
   TRef<ITypeInfo> coclass;
   ASSERT_EQ(S_OK, library->GetTypeInfoOfGuid(CLSID_KiruMsgMonitorStatus, coclass.Put()));
   ASSERT_EQ(S_OK, coclass->GetDocumentation(MEMBERID_NIL, name.Put(), help.Put(), nullptr, nullptr));
-  EXPECT_EQ(L"KiruMsgMonitorStatus", name.Str());
-  EXPECT_EQ(L"KiruMsgMonitorStatus Class", help.Str());
+  EXPECT_EQ(L"KiruMsgMonitorStatus", BstrText(name.Get()));
+  EXPECT_EQ(L"KiruMsgMonitorStatus Class", BstrText(help.Get()));
 }
 
 TEST(DispatchTest, GetsByDispidGiveTheValuesOfTheFunctionTable) {
@@ -217,7 +217,7 @@ TEST(DispatchTest, PutsByDispidConvertTheirArguments) {
   EXPECT_EQ(S_OK, PutProperty(o, 6, source));
   TBstr text;
   EXPECT_EQ(S_OK, o->get_SrcID(text.Put()));
-  EXPECT_EQ(L"123", text.Str());
+  EXPECT_EQ(L"123", BstrText(text.Get()));
 
   TVariant flag;
   V_VT(&flag) = VT_BOOL;
@@ -248,7 +248,7 @@ TEST(DispatchTest, PutsByDispidConvertTheirArguments) {
       "</QueryScreenRet></Message>");
   TVariant address;
   V_VT(&address) = VT_I8;
-  V_I8(&address) = AddressOf(reply.data());
+  V_I8(&address) = AddressToInt64(reply.data());
   EXPECT_EQ(S_OK, PutProperty(o, 11, address));
   PutLong(o, 22, 3);
   TVariant camera;
@@ -262,7 +262,7 @@ TEST(DispatchTest, PutsByDispidConvertTheirArguments) {
   EXPECT_EQ(S_OK, o->get_RetScreenCount(&number));
   EXPECT_EQ(0, number);
   EXPECT_EQ(S_OK, o->get_MonitorNaming(text.Put()));
-  EXPECT_EQ(L"", text.Str());
+  EXPECT_EQ(L"", BstrText(text.Get()));
 
   TVariant constant;
   V_VT(&constant) = VT_I4;

@@ -9,14 +9,14 @@ namespace {
 using I = IKiruMsgMonitorStatus;
 
 void PutText(I* object, HRESULT (STDMETHODCALLTYPE I::*put)(BSTR), const wchar_t* text) {
-  TBstr value(text);
+  TBstr value(NewBstr(text));
   ASSERT_EQ(S_OK, (object->*put)(value.Get()));
 }
 
 std::wstring ReadText(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(BSTR*)) {
   TBstr text;
   EXPECT_EQ(S_OK, (object->*get)(text.Put()));
-  return text.Str();
+  return BstrText(text.Get());
 }
 
 template <class T>
@@ -62,7 +62,7 @@ TEST(ExchangeTest, TakesAReplyAndShowsEveryWindow) {
       "<Job ScreenNo=\"2\" CameraID=\"cam7\" Status=\"3\"/>"
       "</QueryScreenRet><SystemRet CPUUsage=\"150\" MemUsage=\"512\" TotalMem=\"\"/></Message>",
       5);
-  ASSERT_EQ(S_OK, o->put_Result(AddressOf(reply.data())));
+  ASSERT_EQ(S_OK, o->put_Result(AddressToInt64(reply.data())));
   EXPECT_EQ(0x3000003C00000005, Read(o, &I::get_Error));
   EXPECT_EQ(4, Read(o, &I::get_RetScreenCount));
   EXPECT_EQ(3, Read(o, &I::get_RetFullScreenNo));
@@ -97,7 +97,7 @@ TEST(ExchangeTest, TakesAReplyAndShowsEveryWindow) {
   // A rejected header releases the stored copy and keeps the records.
   std::vector<uint8_t> bad = BuildReply("");
   bad[4] = bad[5] = bad[6] = bad[7] = 0xFF;
-  ASSERT_EQ(S_OK, o->put_Result(AddressOf(bad.data())));
+  ASSERT_EQ(S_OK, o->put_Result(AddressToInt64(bad.data())));
   EXPECT_EQ(0x0000003D00000000, Read(o, &I::get_Error));
   EXPECT_EQ(0, Read(o, &I::get_Result));
   ASSERT_EQ(S_OK, o->put_RetScreenBookmark(2));

@@ -39,11 +39,11 @@ std::wstring ReadText(I* object, TGet<BSTR> get) {
   TBstr text;
   EXPECT_EQ(S_OK, (object->*get)(text.Put()));
   EXPECT_NE(nullptr, text.Get());
-  return text.Str();
+  return BstrText(text.Get());
 }
 
 void PutText(I* object, HRESULT (STDMETHODCALLTYPE I::*put)(BSTR), const std::wstring& text) {
-  TBstr value(text);
+  TBstr value(NewBstr(text));
   EXPECT_EQ(S_OK, (object->*put)(value.Get()));
 }
 
@@ -62,7 +62,7 @@ void PrepareDistinctState(I* object, std::vector<uint8_t>& reply) {
       "<Job ScreenNo=\"5\" Naming=\"cam5\" VideoState=\"video5\" Status=\"1\"/></QueryScreenRet>"
       "<SystemRet CPUUsage=\"37\" MemUsage=\"512\" TotalMem=\"2048\"/></Message>",
       5);
-  EXPECT_EQ(S_OK, object->put_Result(AddressOf(reply.data())));
+  EXPECT_EQ(S_OK, object->put_Result(AddressToInt64(reply.data())));
   EXPECT_EQ(S_OK, object->put_RetScreenBookmark(5));
   EXPECT_EQ(S_OK, object->put_NotResult(5));
   EXPECT_EQ(S_OK, object->put_MsgNo(77));
@@ -86,7 +86,7 @@ TEST(ObjectTest, EveryGetReachesItsOwnAccessor) {
   EXPECT_EQ(77, Read(o, &I::get_MsgNo));
   const LONGLONG result = Read(o, &I::get_Result);
   ASSERT_NE(0, result);
-  EXPECT_NE(AddressOf(reply.data()), result);
+  EXPECT_NE(AddressToInt64(reply.data()), result);
   EXPECT_EQ(0, memcmp(reply.data(), AtAddress(result), reply.size()));
   EXPECT_EQ(0x3000003C00000005, Read(o, &I::get_Error));
   EXPECT_EQ(L"1001:192.0.2.10:7", ReadText(o, &I::get_MonitorNaming));
@@ -125,7 +125,7 @@ TEST(ObjectTest, EveryPutReachesItsOwnAccessor) {
 
   const std::vector<uint8_t> reply = BuildReply(
       "<Message><QueryScreenRet SplitCount=\"4\" FullScreenNo=\"-1\"/></Message>");
-  EXPECT_EQ(S_OK, o->put_Result(AddressOf(reply.data())));
+  EXPECT_EQ(S_OK, o->put_Result(AddressToInt64(reply.data())));
   EXPECT_EQ(4, Read(o, &I::get_RetScreenCount));
   EXPECT_EQ(S_OK, o->put_RetScreenBookmark(3));
   EXPECT_EQ(3, Read(o, &I::get_RetScreenBookmark));
@@ -182,7 +182,7 @@ TEST(ObjectTest, StringGetsReturnANewStringEachTime) {
   ASSERT_EQ(S_OK, object->get_SrcID(first.Put()));
   ASSERT_EQ(S_OK, object->get_SrcID(second.Put()));
   EXPECT_NE(first.Get(), second.Get());
-  EXPECT_EQ(first.Str(), second.Str());
+  EXPECT_EQ(BstrText(first.Get()), BstrText(second.Get()));
 }
 
 TEST(ObjectTest, StringPutsFollowTheBoundaryRules) {
@@ -293,7 +293,7 @@ TEST(ObjectTest, AggregatedObjectDelegatesToTheOuterUnknown) {
   EXPECT_EQ(4, count);
   TBstr text;
   EXPECT_EQ(S_OK, kiru->get_RetTotalMem(text.Put()));
-  EXPECT_EQ(kUnknown, text.Str());
+  EXPECT_EQ(kUnknown, BstrText(text.Get()));
 
   kiru->Release();
   EXPECT_EQ(1, outer.Count);

@@ -122,18 +122,3 @@ TRef<IKiruMsgMonitorStatus> TFreshServer::CreateObject() const {
   EXPECT_EQ(S_OK, ClassFactory()->CreateInstance(nullptr, IID_IKiruMsgMonitorStatus, object.PutVoid()));
   return object;
 }
-
-std::vector<uint8_t> BuildReply(const std::string& body, uint32_t status) {
-  std::vector<uint8_t> reply(20 + body.size());
-  const auto put = [&](size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i)
-      reply[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  put(0, 0xA1A2A3A4);
-  put(4, static_cast<uint32_t>(body.size()));
-  put(8, 0xB1B2B3B4);
-  put(12, 0xC1C2C3C4);
-  put(16, status);
-  std::copy(body.begin(), body.end(), reply.begin() + 20);
-  return reply;
-}

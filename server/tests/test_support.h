@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "message/tests/reply_builder.h"
+#include "server/com_auxi.h"
 #include "server/tarnik.h"
 
 // Owns one reference on a COM interface.
@@ -42,27 +44,16 @@ private:
   T* Ptr = nullptr;
 };
 
-// Owns an automation string.
-class TBstr {
-public:
-  TBstr() = default;
-  explicit TBstr(const std::wstring& text)
-      : Text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  ~TBstr() { SysFreeString(Text); }
-  TBstr(const TBstr&) = delete;
-  TBstr& operator=(const TBstr&) = delete;
+// Automation strings are owned by the server's own holder.
+using TComAuxi::TBstr;
 
-  BSTR Get() const { return Text; }
-  BSTR* Put() {
-    SysFreeString(Text);
-    Text = nullptr;
-    return &Text;
-  }
-  std::wstring Str() const { return std::wstring(Text, SysStringLen(Text)); }
+inline BSTR NewBstr(const std::wstring& text) {
+  return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
 
-private:
-  BSTR Text = nullptr;
-};
+inline std::wstring BstrText(BSTR text) {
+  return std::wstring(text, SysStringLen(text));
+}
 
 // Owns a VARIANT.
 struct TVariant : VARIANT {
@@ -114,15 +105,6 @@ private:
   HRESULT(STDAPICALLTYPE* CanUnloadNowFn)() = nullptr;
   HRESULT(STDAPICALLTYPE* GetClassObjectFn)(REFCLSID, REFIID, void**) = nullptr;
 };
-
-// A reply message as the monitor sends it: the 20-byte header (body length at
-// offset 4, status word at 16, the other words marked) and the body.
-std::vector<uint8_t> BuildReply(const std::string& body, uint32_t status = 0);
-
-// The address of memory handed to Result, zero-extended.
-inline LONGLONG AddressOf(const void* data) {
-  return static_cast<LONGLONG>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data)));
-}
 
 inline const char* AtAddress(LONGLONG address) {
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint64_t>(address)));
