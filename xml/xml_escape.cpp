@@ -168,11 +168,13 @@ std::string EscapeText(const char* text, int flags) {
 
 std::string UnescapeText(const char* text, int length) {
   const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  const void* amp = std::memchr(text, '&', n);
+  // Most values hold no reference: one copy, no walk.
+  if (!amp) return std::string(text, n);
   std::string out;
   out.reserve(n);
   size_t i = 0;
-  while (i < n) {
-    const void* amp = std::memchr(text + i, '&', n - i);
+  for (;;) {
     const size_t at = amp ? static_cast<const char*>(amp) - text : n;
     out.append(text + i, at - i);
     if (at == n) break;
@@ -183,6 +185,7 @@ std::string UnescapeText(const char* text, int length) {
       out += '&';
       i = at + 1;
     }
+    amp = i < n ? std::memchr(text + i, '&', n - i) : nullptr;
   }
   return out;
 }
