@@ -31,31 +31,50 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   // or the table changes.
   const int64_t n = int64_t(std::strlen(name));
   if (n > EP_HEAD_LEN_MAX) return false;
+  const bool noBreak = (flags & XmlAddNoBreak) != 0;
+  size_t opened = 0;  // what InsertMarkup adds around the element when it opens up the parent
   if (parent != 0) {
     const TXmlElemPos& p = RecordAt(parent);
     if (p.Level() == EP_LEVEL_MAX) return false;
-    if (IsOneTag(p) && int64_t(TagNameOf(parent).size()) + 3 > EP_TAIL_LEN_MAX) return false;
+    if (IsOneTag(p)) {
+      const size_t parentName = TagNameOf(parent).size();
+      if (int64_t(parentName) + 3 > EP_TAIL_LEN_MAX) return false;
+      opened = (noBreak ? 1 : 3) + 2 + parentName;  // ">" (CR LF) and "</" with the name
+    } else if (IsOpenEmpty(p) && !noBreak) {
+      opened = 2;
+    }
   }
-  std::string markup = "<";
+  // The text also takes two line breaks and, at most, an end tag for the
+  // parent, whose name is shorter than its start tag.
+  const int64_t parentEndTag = parent != 0 ? RecordAt(parent).HeadLen() + 3 : 0;
+  // The markup is put together once, with room for all that InsertMarkup
+  // adds to it when nothing needs escaping, and written into the text in one
+  // splice.
+  const size_t tail = hasText ? size_t(n) + std::strlen(text) + 4  // ">", the text, "</", the name, ">"
+                      : unended ? 1 : (flags & XmlAddSpacedEmpty) ? 3 : 2;
+  std::string markup;
+  markup.reserve(1 + size_t(n) + tail + (noBreak ? 0 : 2) + opened);
+  markup += '<';
   markup += name;
   int64_t headLen, tailLen = 0, totalLen;
   if (hasText) {
-    const std::string t = (flags & XmlAddCData) ? WrapCData(text) : EscapeText(text, flags);
     markup += '>';
-    markup += t;
+    const size_t textStart = markup.size();
+    if (flags & XmlAddCData)
+      markup += WrapCData(text);
+    else
+      AppendEscaped(markup, text, flags);
+    const int64_t written = int64_t(markup.size() - textStart);
     markup += "</";
     markup += name;
     markup += '>';
     headLen = n + 2;
     tailLen = n + 3;
-    totalLen = int64_t(t.size()) + 2 * n + 5;
+    totalLen = written + 2 * n + 5;
   } else {
     markup += unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>";
     headLen = totalLen = int64_t(markup.size());
   }
-  // The text also takes two line breaks and, at most, an end tag for the
-  // parent, whose name is shorter than its start tag.
-  const int64_t parentEndTag = parent != 0 ? RecordAt(parent).HeadLen() + 3 : 0;
   if (headLen > EP_HEAD_LEN_MAX || tailLen > EP_TAIL_LEN_MAX ||
       int64_t(DocText.size()) + totalLen + parentEndTag + 4 > kTextMax)
     return false;
@@ -210,20 +229,26 @@ void TXmlDoc::ShiftFollowing(int32_t index, int32_t delta) {
 
 bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   if (index <= 0 || index >= UsedCount || CurKind != 1) return false;
-  std::string v = '"' + EscapeText(value, XmlEscQuotes) + '"';
   TXmlElemPos& e = RecordAt(index);
   const int32_t tagEnd = e.Offset + e.HeadLen() - 1;  // the start tag's '>'
   TXmlToken token(DocText.c_str());
   token.Next = e.Offset + 1;
+  const bool found = FindAttribute(token, name);
+  // What is written: the quoted value, with a blank, the name and "=" in
+  // front for a new attribute, or "=" for a bare name.
+  std::string v;
+  v.reserve(std::strlen(value) + 3 + (found ? 0 : std::strlen(name) + 1));
   int32_t at;
   int32_t count = 0;
-  if (!FindAttribute(token, name)) {
+  if (!found) {
     at = token.Next;
-    v = ' ' + (name + ('=' + v));
+    v += ' ';
+    v += name;
+    v += '=';
   } else if (token.Start == token.GapStart + token.GapLen) {
     // A bare name with no "=" and value: it gets them behind it.
     at = token.End + 1;
-    v.insert(0, 1, '=');
+    v += '=';
   } else if (token.Flags & TOK_QUOTED) {
     at = token.Start - 1;
     count = token.End - token.Start + 3;
@@ -232,6 +257,9 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
     // In "<e k=>" the value read is the tag's own '>', which must stay.
     count = at == tagEnd ? 0 : token.End - token.Start + 1;
   }
+  v += '"';
+  AppendEscaped(v, value, XmlEscQuotes);
+  v += '"';
   // Quotes that the tag scan and the attribute walk read differently could
   // put the place outside the start tag; the table would no longer fit.
   if (at <= e.Offset || at + count > tagEnd) return false;

@@ -126,10 +126,7 @@ size_t DecodeReference(const char* text, size_t i, size_t length, std::string& o
 
 }  // namespace
 
-std::string EscapeText(const char* text, int flags) {
-  const size_t n = std::strlen(text);
-  std::string out;
-  out.reserve(n + n / 10 + 7);
+void AppendEscaped(std::string& out, const char* text, int flags) {
   const unsigned char stop = kEscEnd | kEscAlways | ((flags & XmlEscQuotes) ? kEscQuote : 0);
   const char* p = text;
   for (;;) {
@@ -138,7 +135,7 @@ std::string EscapeText(const char* text, int flags) {
     out.append(run, p - run);
     switch (*p) {
       case '\0':
-        return out;
+        return;
       case '<':
         out += "&lt;";
         break;
@@ -164,6 +161,14 @@ std::string EscapeText(const char* text, int flags) {
     }
     ++p;
   }
+}
+
+std::string EscapeText(const char* text, int flags) {
+  const size_t n = std::strlen(text);
+  std::string out;
+  out.reserve(n + n / 10 + 7);
+  AppendEscaped(out, text, flags);
+  return out;
 }
 
 std::string UnescapeText(const char* text, int length) {

@@ -11,6 +11,10 @@ inline constexpr int XmlEscQuotes = 0x0100;        // escape ' and " too
 // '"') become references. Bytes of 0x80 and above are ordinary characters.
 std::string EscapeText(const char* text, int flags);
 
+// The same, appended to `out`: the builder writes references straight into
+// the markup it is putting together.
+void AppendEscaped(std::string& out, const char* text, int flags);
+
 // Markup form back to plain text, over the first `length` bytes of `text`
 // (-1: up to its NUL). Malformed references are copied as they stand.
 // Numeric references of 128 and above become UTF-8 bytes.
