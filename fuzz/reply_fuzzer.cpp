@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "message/kiru_message.h"
+#include "message/tests/reply_builder.h"
 #include "message/texts.h"
 
 namespace {
@@ -21,18 +22,6 @@ const char kGoodBody[] =
     "<Message><QueryScreenRet SplitCount=\"4\" FullScreenNo=\"2\">"
     "<Job ScreenNo=\"1\" Naming=\"cam1\" VideoState=\"ok\" Status=\"2\"/></QueryScreenRet>"
     "<SystemRet CPUUsage=\"37\" MemUsage=\"512\" TotalMem=\"2048\"/></Message>";
-
-std::vector<uint8_t> Reply(const uint8_t* body, size_t size, uint32_t status) {
-  std::vector<uint8_t> reply(20 + size);
-  for (int i = 0; i < 4; ++i) {
-    reply[4 + i] = uint8_t(size >> (8 * i));
-    reply[16 + i] = uint8_t(status >> (8 * i));
-  }
-  if (size > 0) std::memcpy(reply.data() + 20, body, size);
-  return reply;
-}
-
-int64_t AddressToInt64(const void* p) { return int64_t(uint64_t(reinterpret_cast<uintptr_t>(p))); }
 
 struct TScreen {
   int32_t Status;
@@ -95,7 +84,7 @@ TReading Read(TKiruMessage& m) {
 }
 
 void RequireStored(const TKiruMessage& m, const std::vector<uint8_t>& reply) {
-  const uint8_t* stored = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(uint64_t(m.GetResult())));
+  const uint8_t* stored = Int64ToAddress(m.GetResult());
   Require(stored != nullptr && std::memcmp(stored, reply.data(), reply.size()) == 0 && stored[reply.size()] == 0,
           "the whole reply is stored, with a 0 byte behind it");
 }
@@ -103,10 +92,11 @@ void RequireStored(const TKiruMessage& m, const std::vector<uint8_t>& reply) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> reply = Reply(data, size, 0);
+  const std::string body(reinterpret_cast<const char*>(data), size);
+  const std::vector<uint8_t> reply = BuildReply(body);
   TKiruMessage fresh;
   const TReading defaults = Read(fresh);
-  fresh.PutResult(AddressToInt64(reply.data()));
+  Take(fresh, reply);
   const int64_t error = fresh.GetError();
   Require(error == 0 || error == kBadDocument, "a reply with status 0 is accepted or a bad document");
   RequireStored(fresh, reply);
@@ -114,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (error == kBadDocument) Require(first == defaults, "a bad document sets no reply value");
 
   // The same reply again, with a status word: the same values, the word in Error.
-  const std::vector<uint8_t> again = Reply(data, size, 7);
-  fresh.PutResult(AddressToInt64(again.data()));
+  const std::vector<uint8_t> again = BuildReply(body, 7);
+  Take(fresh, again);
   Require(fresh.GetError() == (error ? kBadDocument : int64_t{TKiruMessage::ERR_REPLY_STATUS} << 32 | 7),
           "the status word is reported unless the body is no document");
   RequireStored(fresh, again);
@@ -123,12 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A bad document leaves the values of an earlier reply.
   TKiruMessage used;
-  const std::vector<uint8_t> good =
-      Reply(reinterpret_cast<const uint8_t*>(kGoodBody), sizeof kGoodBody - 1, 0);
-  used.PutResult(AddressToInt64(good.data()));
+  const std::vector<uint8_t> good = BuildReply(kGoodBody);
+  Take(used, good);
   Require(used.GetError() == 0, "the good reply is accepted");
   const TReading before = Read(used);
-  used.PutResult(AddressToInt64(reply.data()));
+  Take(used, reply);
   if (error == kBadDocument) Require(Read(used) == before, "a bad document keeps the earlier reply's values");
 
   // Composition and Clear start the reply side over.
