@@ -19,12 +19,14 @@ enum : uint16_t {
   STOP_LT = 0x0100,
   STOP_DQ = 0x0200,
   STOP_SQ = 0x0400,
+  NOT_SPACE = 0x0800,    // every byte but " \t\n\r", NUL included: where a run of white space ends
 };
 
 constexpr uint16_t ClassOf(unsigned c) {
   uint16_t k = 0;
   const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
   if (space) k |= SPACE | VALUE_DELIM | ATTR_DELIM | TAG_NAME_END | NAME_DELIM;
+  else k |= NOT_SPACE;
   if (c == ' ') k |= MATCH_TERM;
   switch (c) {
     case '<': k |= NAME_DELIM | STOP_LT; break;

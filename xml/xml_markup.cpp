@@ -1,7 +1,5 @@
 #include "xml/xml_markup.h"
 
-#include <cstring>
-
 #include "xml/xml_char_class.h"
 #include "xml/xml_token.h"
 
@@ -91,12 +89,13 @@ int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
     case MK_TEXT:
       return SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT);
     default: {  // processing instruction, comment, CDATA: "?>", "-->", "]]>"
+      const char* t = TERMINATOR_TEXT[term];
       const int32_t n = TERMINATOR_LENGTH[term];
       for (;; ++i) {
         i = SkipUntil(s, i, XmlChar::STOP_GT);
         if (s[i] == '\0') return i;
-        if (i > n && std::memcmp(s + i - (n - 1), TERMINATOR_TEXT[term], size_t(n - 1)) == 0)
-          return i;
+        // The bytes before the '>' are the terminator's first n - 1 (one or two).
+        if (i > n && s[i - 1] == t[n - 2] && (n == 2 || s[i - 2] == t[0])) return i;
       }
     }
   }
@@ -160,7 +159,7 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
     }
 
     if (state == ST_SPACE) {
-      while (Is(s[i], XmlChar::SPACE)) ++i;
+      i = SkipUntil(s, i, XmlChar::NOT_SPACE);
     } else if (state == ST_DOCTYPE) {
       i = SkipUntil(s, i, XmlChar::STOP_LT | XmlChar::STOP_GT);
     }
