@@ -31,10 +31,14 @@ std::string AtOffset(int32_t offset) { return " at offset " + std::to_string(off
 // never stale.
 class TElementPass {
 public:
-  TElementPass(TXmlDoc& doc, TXmlToken& token) : Doc(doc), Token(token), Open(token.Source) {}
+  TElementPass(TXmlDoc& doc, TXmlToken& token)
+      : Doc(doc), Token(token), Open(token.Source), Length(int32_t(doc.DocText.size())) {}
 
   int32_t Run() {
     for (;;) {
+      // Character data and white space leave nothing in the table, and every
+      // unit that does begins with '<': the scan resumes right at the next one.
+      if (Token.Source[Token.Next] != '<') Token.Next = NextTagOpener(Token.Next);
       TXmlMarkup& unit = Open.ScanSlot();
       switch (ScanMarkup(Token, unit)) {
         case MK_ELEMENT: StartTag(unit); break;
@@ -55,6 +59,12 @@ private:
   };
 
   TXmlElemPos& Root() { return Doc.RecordAt(0); }
+
+  // The offset of the first '<' from `from` on, or the end of the text.
+  int32_t NextTagOpener(int32_t from) const {
+    const void* lt = std::memchr(Token.Source + from, '<', size_t(Length - from));
+    return lt ? int32_t(static_cast<const char*>(lt) - Token.Source) : Length;
+  }
 
   // Flags an error met inside the innermost open element; true when it is the
   // first problem of the pass, so its message is the one to keep.
@@ -189,6 +199,7 @@ private:
   TXmlDoc& Doc;
   TXmlToken& Token;
   TXmlOpenTags Open;
+  const int32_t Length;  // of the text; it holds no NUL before its end
   std::vector<TChain> Moved;
   int32_t First = 0;
 };
