@@ -1,5 +1,8 @@
 #include "xml/xml_markup.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "xml/xml_char_class.h"
 #include "xml/xml_token.h"
 
@@ -59,6 +62,36 @@ int32_t SkipQuoted(const char* s, int32_t i, bool alsoLt) {
   return SkipUntil(s, i + 1, stop);
 }
 
+// Whether the bytes [from, to) hold quotation marks only, an even number of
+// them, so that a '>' at `to` stands outside quotes. A word at a time, each
+// word read only within the range; no branch depends on where a quote stands.
+bool QuotesPaired(const char* s, int32_t from, int32_t to) {
+  using TWord = size_t;  // a register's width, 4 or 8 bytes
+  constexpr TWord kOnes = ~TWord(0) / 0xFF;  // 0x0101...01
+  constexpr TWord kLow7 = kOnes * 0x7F;
+  constexpr TWord kHigh = kOnes * 0x80;
+  // Bit 7 of each byte of w that equals c.
+  const auto equal = [](TWord w, unsigned char c) {
+    const TWord x = w ^ (kOnes * c);
+    return ~(((x & kLow7) + kLow7) | x) & kHigh;
+  };
+  TWord marks = 0;  // quotation marks per byte position, added up modulo 2
+  int32_t i = from;
+  for (; i + int32_t(sizeof(TWord)) <= to; i += int32_t(sizeof(TWord))) {
+    TWord w;
+    std::memcpy(&w, s + i, sizeof w);
+    if (equal(w, '\'')) return false;
+    marks ^= equal(w, '"');
+  }
+  // Each byte of `marks` holds 0 or 0x80; the lowest bit of their sum is the parity.
+  bool odd = (((marks >> 7) * kOnes) >> (8 * sizeof(TWord) - 8)) & 1;
+  for (; i < to; ++i) {
+    if (s[i] == '\'') return false;
+    if (s[i] == '"') odd = !odd;
+  }
+  return !odd;
+}
+
 // The body of a unit whose kind and terminator are set, read from `i` on in
 // one tight loop per kind. Stops on a '>' that meets the terminator, on a
 // '<' that ends the unit (character data and rejected markup only), or on the
@@ -67,6 +100,16 @@ int32_t SkipQuoted(const char* s, int32_t i, bool alsoLt) {
 int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
   switch (kind) {
     case MK_ELEMENT:
+      // Attributes in quotation marks, the usual form: mostly the first '>'
+      // ends the tag, and it does when only such marks, paired, precede it.
+      i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+      if (s[i] == '"') {
+        if (const char* gt = std::strchr(s + i, '>')) {
+          const int32_t g = int32_t(gt - s);
+          if (QuotesPaired(s, i, g)) return g;
+        }
+      }
+      [[fallthrough]];
     case MK_DECLARATION:
       for (;;) {
         i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);

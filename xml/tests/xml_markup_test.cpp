@@ -44,6 +44,10 @@ TEST(XmlMarkup, ScansOneUnitOfEachKind) {
       {"<a b=1/>", 0, {MK_ELEMENT, 8, false, "a"}},
       {"<a/ >", 0, {MK_ELEMENT, 5, false, "a"}},
       {"<r a='>'/>", 0, {MK_ELEMENT, 10, true, "r"}},
+      // Tags longer than a word, with the first '>' outside and inside quotes.
+      {"<Job Naming=\"0123456789abcdef\" b=\"x\"/>", 0, {MK_ELEMENT, 38, true, "Job"}},
+      {"<Job ScreenNo=\"0\" Naming=\"ab>cd\" Status=\"1\"/>", 0, {MK_ELEMENT, 45, true, "Job"}},
+      {"<Job a=\"12345678\" b='x>y' c=\"1\">", 0, {MK_ELEMENT, 32, false, "Job"}},
       {"<r a=\"'>\">", 0, {MK_ELEMENT, 10, false, "r"}},
       {"<a<b>", 0, {MK_ELEMENT, 5, false, "a<b"}},
       {"<\xB1\xED>", 0, {MK_ELEMENT, 4, false, "\xB1\xED"}},  // 表
@@ -104,6 +108,7 @@ TEST(XmlMarkup, ReportsMalformedAndUnterminatedUnits) {
       {"<r><!-- x</r>", 3, 10, "Comment at offset 3 unterminated"},
       {"<?>", 0, 3, "Processing instruction at offset 0 unterminated"},
       {"<a b='>", 0, 7, "Element tag at offset 0 unterminated"},
+      {"<Job a=\"12345678>", 0, 17, "Element tag at offset 0 unterminated"},
       {"<a", 0, 2, "Element tag at offset 0 unterminated"},
       {"</a", 0, 3, "Element end tag at offset 0 unterminated"},
       {"<![CDATA[x]]", 0, 12, "CDATA Section at offset 0 unterminated"},
