@@ -100,14 +100,22 @@ bool QuotesPaired(const char* s, int32_t from, int32_t to) {
 int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
   switch (kind) {
     case MK_ELEMENT:
-      // Attributes in quotation marks, the usual form: mostly the first '>'
-      // ends the tag, and it does when only such marks, paired, precede it.
-      i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
-      if (s[i] == '"') {
-        if (const char* gt = std::strchr(s + i, '>')) {
-          const int32_t g = int32_t(gt - s);
-          if (QuotesPaired(s, i, g)) return g;
+      // Attributes in quotation marks, the usual form: once two values in a
+      // row are in such marks, the first '>' mostly ends the tag, and it does
+      // when only such marks, paired, precede it. Short tags are walked.
+      for (int32_t value = 0; value < 2; ++value) {
+        i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+        if (s[i] != '"') break;
+        if (value == 1) {
+          if (const char* gt = std::strchr(s + i, '>')) {
+            const int32_t g = int32_t(gt - s);
+            if (QuotesPaired(s, i, g)) return g;
+          }
+          break;
         }
+        i = SkipQuoted(s, i, false);
+        if (s[i] == '\0') return i;
+        ++i;
       }
       [[fallthrough]];
     case MK_DECLARATION:
