@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-TParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<TOptionSpec>& specs) {
+TParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<TOptionRule>& rules) {
   TParsedArgs parsed;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -19,14 +19,14 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<TO
     }
     const size_t eq = arg.find('=');
     const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const TOptionSpec* spec = nullptr;
-    for (const TOptionSpec& s : specs)
-      if (name == s.Name) spec = &s;
-    if (spec == nullptr) {
+    const TOptionRule* rule = nullptr;
+    for (const TOptionRule& s : rules)
+      if (name == s.Name) rule = &s;
+    if (rule == nullptr) {
       parsed.Error = "unknown option --" + name;
       return parsed;
     }
-    if (!spec->TakesValue) {
+    if (!rule->TakesValue) {
       if (eq != std::string::npos) {
         parsed.Error = "option --" + name + " takes no value";
         return parsed;

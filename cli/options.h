@@ -7,7 +7,7 @@
 
 // Command-line options of the form --name, --name VALUE and --name=VALUE;
 // "--" ends the options, and everything else is an operand.
-struct TOptionSpec {
+struct TOptionRule {
   const char* Name;  // without the leading "--"
   bool TakesValue;
 };
@@ -20,7 +20,7 @@ struct TParsedArgs {
   bool Has(const std::string& name) const { return Options.count(name) != 0; }
 };
 
-TParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<TOptionSpec>& specs);
+TParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<TOptionRule>& rules);
 
 // A whole decimal text with an optional sign, in the range of int32_t.
 bool ParseInt32(const std::string& text, int32_t* value);
