@@ -6,7 +6,7 @@ using XmlChar::Is;
 using XmlChar::SkipUntil;
 
 bool SkipSpace(const char* text, int32_t& offset) {
-  while (Is(text[offset], XmlChar::SPACE)) ++offset;
+  offset = SkipUntil(text, offset, XmlChar::NOT_SPACE);
   return text[offset] != '\0';
 }
 
