@@ -76,7 +76,7 @@ void PutLong(IDispatch* object, DISPID id, LONG number) {
 }
 
 TEST(DispatchTest, EveryNameResolvesToItsDispidInAnyCase) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   for (const TMember& member : kMembers) {
     EXPECT_EQ(member.Id, IdOf(object.Get(), member.Name));
     EXPECT_EQ(member.Id, IdOf(object.Get(), Cased(member.Name, std::towlower)));
@@ -88,13 +88,13 @@ TEST(DispatchTest, EveryNameResolvesToItsDispidInAnyCase) {
 }
 
 TEST(DispatchTest, TypeInformationDescribesTheInterface) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   UINT count = 0;
   EXPECT_EQ(S_OK, object->GetTypeInfoCount(&count));
   EXPECT_EQ(1u, count);
   EXPECT_EQ(E_POINTER, object->GetTypeInfoCount(nullptr));
   EXPECT_EQ(E_POINTER, object->GetTypeInfo(0, LOCALE_USER_DEFAULT, nullptr));
-  TRef<ITypeInfo> info;
+  TComPtr<ITypeInfo> info;
   EXPECT_EQ(DISP_E_BADINDEX, object->GetTypeInfo(1, LOCALE_USER_DEFAULT, info.Put()));
 
   ASSERT_EQ(S_OK, object->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Put()));
@@ -108,7 +108,7 @@ TEST(DispatchTest, TypeInformationDescribesTheInterface) {
   // The function-table half of the dual interface: 7 + 38 functions, IDispatch first.
   HREFTYPE vtableHalf = 0;
   ASSERT_EQ(S_OK, info->GetRefTypeOfImplType(-1, &vtableHalf));
-  TRef<ITypeInfo> vtableInfo;
+  TComPtr<ITypeInfo> vtableInfo;
   ASSERT_EQ(S_OK, info->GetRefTypeInfo(vtableHalf, vtableInfo.Put()));
   ASSERT_EQ(S_OK, vtableInfo->GetTypeAttr(&attributes));
   EXPECT_EQ(TKIND_INTERFACE, attributes->typekind);
@@ -129,7 +129,7 @@ TEST(DispatchTest, TypeInformationDescribesTheInterface) {
   }
 
   // The library around it.
-  TRef<ITypeLib> library;
+  TComPtr<ITypeLib> library;
   UINT index = 0;
   ASSERT_EQ(S_OK, info->GetContainingTypeLib(library.Put(), &index));
   TLIBATTR* libraryAttributes = nullptr;
@@ -141,7 +141,7 @@ TEST(DispatchTest, TypeInformationDescribesTheInterface) {
   ASSERT_EQ(S_OK, library->GetDocumentation(-1, name.Put(), help.Put(), nullptr, nullptr));
   EXPECT_EQ(L"tarnikLib", BstrText(name.Get()));
   EXPECT_EQ(L"tarnik 1.0 Type Library", BstrText(help.Get()));
-  TRef<ITypeInfo> coclass;
+  TComPtr<ITypeInfo> coclass;
   ASSERT_EQ(S_OK, library->GetTypeInfoOfGuid(CLSID_KiruMsgMonitorStatus, coclass.Put()));
   ASSERT_EQ(S_OK, coclass->GetDocumentation(MEMBERID_NIL, name.Put(), help.Put(), nullptr, nullptr));
   EXPECT_EQ(L"KiruMsgMonitorStatus", BstrText(name.Get()));
@@ -149,7 +149,7 @@ TEST(DispatchTest, TypeInformationDescribesTheInterface) {
 }
 
 TEST(DispatchTest, GetsByDispidGiveTheValuesOfTheFunctionTable) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   PutText(object.Get(), 6, L"C01");
   PutText(object.Get(), 14, L"1001:192.0.2.10:7");
   PutLong(object.Get(), 15, 4);
@@ -200,7 +200,7 @@ TEST(DispatchTest, GetsByDispidGiveTheValuesOfTheFunctionTable) {
 }
 
 TEST(DispatchTest, PutsByDispidConvertTheirArguments) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   I* o = object.Get();
 
   TVariant count;  // a text where a number is expected

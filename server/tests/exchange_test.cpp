@@ -27,7 +27,7 @@ T Read(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(T*)) {
 }
 
 TEST(ExchangeTest, ComposesTheExampleRequest) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   I* o = object.Get();
   PutText(o, &I::put_SrcID, L"C01");
   PutText(o, &I::put_MonitorNaming, L"1001:192.0.2.10:7");
@@ -49,7 +49,7 @@ TEST(ExchangeTest, ComposesTheExampleRequest) {
 }
 
 TEST(ExchangeTest, TakesAReplyAndShowsEveryWindow) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   I* o = object.Get();
   PutText(o, &I::put_MonitorNaming, L"1001");
   ASSERT_EQ(1, Read(o, &I::get_MsgValid));

@@ -19,10 +19,10 @@ TEST(ModuleTest, DllGetClassObjectServesOnlyTheClass) {
   EXPECT_EQ(E_NOINTERFACE, server.GetClassObject(CLSID_KiruMsgMonitorStatus, IID_IDispatch, &answer));
   EXPECT_EQ(nullptr, answer);
 
-  TRef<IUnknown> unknown;
+  TComPtr<IUnknown> unknown;
   ASSERT_EQ(S_OK, server.GetClassObject(CLSID_KiruMsgMonitorStatus, IID_IUnknown, unknown.PutVoid()));
-  TRef<IClassFactory> first = server.ClassFactory();
-  TRef<IClassFactory> second = server.ClassFactory();
+  TComPtr<IClassFactory> first = server.ClassFactory();
+  TComPtr<IClassFactory> second = server.ClassFactory();
   EXPECT_EQ(static_cast<void*>(unknown.Get()), first.Get());
   EXPECT_EQ(first.Get(), second.Get());
 }
@@ -31,13 +31,13 @@ TEST(ModuleTest, DllCanUnloadNowFollowsEveryLock) {
   TFreshServer server;
   EXPECT_EQ(S_OK, server.CanUnloadNow());
 
-  TRef<IClassFactory> factory = server.ClassFactory();
+  TComPtr<IClassFactory> factory = server.ClassFactory();
   EXPECT_EQ(S_FALSE, server.CanUnloadNow());  // a client holds the class object
   EXPECT_EQ(3u, factory->AddRef());
   EXPECT_EQ(2u, factory->Release());
   EXPECT_EQ(S_FALSE, server.CanUnloadNow());
 
-  TRef<IKiruMsgMonitorStatus> object;
+  TComPtr<IKiruMsgMonitorStatus> object;
   ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IKiruMsgMonitorStatus, object.PutVoid()));
   factory.Reset();
   EXPECT_EQ(S_FALSE, server.CanUnloadNow());  // an object lives
@@ -56,10 +56,10 @@ TEST(ModuleTest, DllCanUnloadNowFollowsEveryLock) {
 
 TEST(ModuleTest, CreateInstanceChecksItsArguments) {
   TFreshServer server;
-  TRef<IClassFactory> factory = server.ClassFactory();
+  TComPtr<IClassFactory> factory = server.ClassFactory();
   EXPECT_EQ(E_POINTER, factory->CreateInstance(nullptr, IID_IUnknown, nullptr));
 
-  TRef<IUnknown> outer;  // any unknown serves as the outer one here
+  TComPtr<IUnknown> outer;  // any unknown serves as the outer one here
   ASSERT_EQ(S_OK, factory->QueryInterface(IID_IUnknown, outer.PutVoid()));
   void* answer = reinterpret_cast<void*>(1);
   EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer.Get(), IID_IDispatch, &answer));
@@ -75,7 +75,7 @@ TEST(ModuleTest, CreateInstanceChecksItsArguments) {
 
   factory = server.ClassFactory();
   for (const IID* iid : {&IID_IUnknown, &IID_IDispatch, &IID_IKiruMsgMonitorStatus}) {
-    TRef<IUnknown> object;
+    TComPtr<IUnknown> object;
     EXPECT_EQ(S_OK, factory->CreateInstance(nullptr, *iid, object.PutVoid()));
     EXPECT_NE(nullptr, object.Get());
   }
@@ -83,7 +83,7 @@ TEST(ModuleTest, CreateInstanceChecksItsArguments) {
 
 TEST(ModuleTest, ClassObjectAnswersItsTwoInterfaces) {
   TFreshServer server;
-  TRef<IClassFactory> factory = server.ClassFactory();
+  TComPtr<IClassFactory> factory = server.ClassFactory();
   void* answer = nullptr;
   ASSERT_EQ(S_OK, factory->QueryInterface(IID_IUnknown, &answer));
   EXPECT_EQ(static_cast<void*>(factory.Get()), answer);

@@ -69,7 +69,7 @@ void PrepareDistinctState(I* object, std::vector<uint8_t>& reply) {
 }
 
 TEST(ObjectTest, EveryGetReachesItsOwnAccessor) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   std::vector<uint8_t> reply;
   PrepareDistinctState(object.Get(), reply);
   I* o = object.Get();
@@ -108,7 +108,7 @@ TEST(ObjectTest, EveryGetReachesItsOwnAccessor) {
 }
 
 TEST(ObjectTest, EveryPutReachesItsOwnAccessor) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   I* o = object.Get();
   EXPECT_EQ(S_OK, o->put_NotResult(0x1234));
   EXPECT_EQ(0x1234, Read(o, &I::get_NotResult));
@@ -142,7 +142,7 @@ TEST(ObjectTest, EveryPutReachesItsOwnAccessor) {
 }
 
 TEST(ObjectTest, NewObjectReadsTheDefaults) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   I* o = object.Get();
   EXPECT_EQ(0, Read(o, &I::get_MsgValid));
   EXPECT_EQ(0u, Read(o, &I::get_BodySize));
@@ -158,7 +158,7 @@ TEST(ObjectTest, NewObjectReadsTheDefaults) {
 }
 
 TEST(ObjectTest, RejectedValuesStillSucceed) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   I* o = object.Get();
   EXPECT_EQ(S_OK, o->put_ScreenCount(5));
   EXPECT_EQ(0, Read(o, &I::get_ScreenCount));
@@ -171,12 +171,12 @@ TEST(ObjectTest, RejectedValuesStillSucceed) {
 }
 
 TEST(ObjectTest, EveryGetRejectsANullResultPointer) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   std::apply([&](auto... get) { (ExpectNullRejected(object.Get(), get), ...); }, kGets);
 }
 
 TEST(ObjectTest, StringGetsReturnANewStringEachTime) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   PutText(object.Get(), &I::put_SrcID, L"C01");
   TBstr first, second;
   ASSERT_EQ(S_OK, object->get_SrcID(first.Put()));
@@ -187,7 +187,7 @@ TEST(ObjectTest, StringGetsReturnANewStringEachTime) {
 
 TEST(ObjectTest, StringPutsFollowTheBoundaryRules) {
   ASSERT_EQ(936u, GetACP()) << "the tests expect the ANSI code page of the target systems";
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   I* o = object.Get();
   for (auto [put, get] : {std::pair(&I::put_SrcID, &I::get_SrcID),
                           std::pair(&I::put_MonitorNaming, &I::get_MonitorNaming)}) {
@@ -204,7 +204,7 @@ TEST(ObjectTest, StringPutsFollowTheBoundaryRules) {
 }
 
 TEST(ObjectTest, StringPutsReachTheMessageAsAnsiText) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   PutText(object.Get(), &I::put_SrcID, L"\u76D1");  // 监, GB2312 BC E0
   PutText(object.Get(), &I::put_MonitorNaming, L"1001");
   const std::string body = AtAddress(Read(object.Get(), &I::get_Body));
@@ -212,7 +212,7 @@ TEST(ObjectTest, StringPutsReachTheMessageAsAnsiText) {
 }
 
 TEST(ObjectTest, QueryInterfaceAnswersExactlyThreeInterfacesWithOnePointer) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   for (const IID* iid : {&IID_IUnknown, &IID_IDispatch, &IID_IKiruMsgMonitorStatus}) {
     void* answer = nullptr;
     ASSERT_EQ(S_OK, object->QueryInterface(*iid, &answer));
@@ -229,7 +229,7 @@ TEST(ObjectTest, QueryInterfaceAnswersExactlyThreeInterfacesWithOnePointer) {
 }
 
 TEST(ObjectTest, AddRefAndReleaseReturnTheNewCount) {
-  TRef<I> object = CreateObject();
+  TComPtr<I> object = CreateObject();
   EXPECT_EQ(2u, object->AddRef());
   EXPECT_EQ(3u, object->AddRef());
   EXPECT_EQ(2u, object->Release());
@@ -259,7 +259,7 @@ TEST(ObjectTest, AggregatedObjectDelegatesToTheOuterUnknown) {
   TFreshServer server;
   TCountingOuter outer;
   {
-    TRef<IClassFactory> factory = server.ClassFactory();
+    TComPtr<IClassFactory> factory = server.ClassFactory();
     ASSERT_EQ(S_OK, factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.Inner)));
   }
   EXPECT_EQ(1, outer.Count);

@@ -119,14 +119,14 @@ TEST(RegistrationTest, ExportsRestoreTheThreadLocale) {
 // calls that need it fail, and the next call after registration succeeds.
 TEST(RegistrationTest, TypeInformationLoadIsRetriedAfterAFailure) {
   TFreshServer server;
-  TRef<IKiruMsgMonitorStatus> object = server.CreateObject();
+  TComPtr<IKiruMsgMonitorStatus> object = server.CreateObject();
   ASSERT_EQ(S_OK, UnRegisterTypeLib(LIBID_tarnikLib, 1, 0, LANG_NEUTRAL, sizeof(void*) == 4 ? SYS_WIN32 : SYS_WIN64));
 
   wchar_t name[] = L"ScreenCount";
   LPOLESTR names[] = {name};
   DISPID id = 0;
   EXPECT_EQ(TYPE_E_LIBNOTREGISTERED, object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
-  TRef<ITypeInfo> info;
+  TComPtr<ITypeInfo> info;
   EXPECT_EQ(TYPE_E_LIBNOTREGISTERED, object->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Put()));
   EXPECT_EQ(nullptr, info.Get());
 

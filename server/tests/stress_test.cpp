@@ -56,7 +56,7 @@ bool PutText(I* o, HRESULT (STDMETHODCALLTYPE I::*put)(BSTR), const wchar_t* tex
 // Creates an object, composes the request, takes the reply, reads every
 // property and releases the object; true when every answer was right.
 bool Exchange(IClassFactory* factory, const std::vector<uint8_t>& reply) {
-  TRef<I> object;
+  TComPtr<I> object;
   if (factory->CreateInstance(nullptr, IID_IKiruMsgMonitorStatus, object.PutVoid()) != S_OK)
     return false;
   I* o = object.Get();
@@ -92,7 +92,7 @@ SIZE_T PrivateBytes() {
 TEST(StressTest, TenThousandExchangesDoNotGrowTheProcess) {
   const std::vector<uint8_t> reply = BuildReply(kReplyBody);
   TFreshServer server;
-  TRef<IClassFactory> factory = server.ClassFactory();
+  TComPtr<IClassFactory> factory = server.ClassFactory();
   ASSERT_TRUE(factory);
   SIZE_T settled = 0;
   for (int cycle = 1; cycle <= 10000; ++cycle) {
@@ -124,7 +124,7 @@ TEST(StressTest, EightApartmentsAtOnce) {
                               reinterpret_cast<void**>(&factories[t])) == S_OK) {
       for (int cycle = 0; cycle < 300; ++cycle) {
         // Objects of the apartment alive at the same time as well.
-        TRef<I> held;
+        TComPtr<I> held;
         factories[t]->CreateInstance(nullptr, IID_IKiruMsgMonitorStatus, held.PutVoid());
         if (!held || !Exchange(factories[t], reply))
           ++failures[t];

@@ -79,8 +79,8 @@ std::optional<std::wstring> ReadString(const std::wstring& path, const wchar_t* 
   return std::wstring(data);
 }
 
-TRef<IKiruMsgMonitorStatus> CreateObject() {
-  TRef<IKiruMsgMonitorStatus> object;
+TComPtr<IKiruMsgMonitorStatus> CreateObject() {
+  TComPtr<IKiruMsgMonitorStatus> object;
   EXPECT_EQ(S_OK, CoCreateInstance(CLSID_KiruMsgMonitorStatus, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_IKiruMsgMonitorStatus, object.PutVoid()));
   return object;
@@ -111,14 +111,14 @@ TFreshServer::~TFreshServer() {
   DeleteFileW(Path.c_str());
 }
 
-TRef<IClassFactory> TFreshServer::ClassFactory() const {
-  TRef<IClassFactory> factory;
+TComPtr<IClassFactory> TFreshServer::ClassFactory() const {
+  TComPtr<IClassFactory> factory;
   EXPECT_EQ(S_OK, GetClassObject(CLSID_KiruMsgMonitorStatus, IID_IClassFactory, factory.PutVoid()));
   return factory;
 }
 
-TRef<IKiruMsgMonitorStatus> TFreshServer::CreateObject() const {
-  TRef<IKiruMsgMonitorStatus> object;
+TComPtr<IKiruMsgMonitorStatus> TFreshServer::CreateObject() const {
+  TComPtr<IKiruMsgMonitorStatus> object;
   EXPECT_EQ(S_OK, ClassFactory()->CreateInstance(nullptr, IID_IKiruMsgMonitorStatus, object.PutVoid()));
   return object;
 }

@@ -6,43 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "message/tests/reply_builder.h"
 #include "server/com_auxi.h"
+#include "server/com_ptr.h"
 #include "server/tarnik.h"
-
-// Owns one reference on a COM interface.
-template <class T>
-class TRef {
-public:
-  TRef() = default;
-  ~TRef() { Reset(); }
-  TRef(TRef&& other) noexcept : Ptr(std::exchange(other.Ptr, nullptr)) {}
-  TRef& operator=(TRef&& other) noexcept {
-    std::swap(Ptr, other.Ptr);
-    return *this;
-  }
-  TRef(const TRef&) = delete;
-  TRef& operator=(const TRef&) = delete;
-
-  T* Get() const { return Ptr; }
-  T* operator->() const { return Ptr; }
-  explicit operator bool() const { return Ptr != nullptr; }
-  T** Put() {
-    Reset();
-    return &Ptr;
-  }
-  void** PutVoid() { return reinterpret_cast<void**>(Put()); }
-  void Reset() {
-    if (T* held = std::exchange(Ptr, nullptr))
-      held->Release();
-  }
-
-private:
-  T* Ptr = nullptr;
-};
 
 // Automation strings are owned by the server's own holder.
 using TComAuxi::TBstr;
@@ -80,7 +49,7 @@ bool KeyExists(const std::wstring& path);
 std::optional<std::wstring> ReadString(const std::wstring& path, const wchar_t* name = nullptr);
 
 // A new object made by COM from the registered class.
-TRef<IKiruMsgMonitorStatus> CreateObject();
+TComPtr<IKiruMsgMonitorStatus> CreateObject();
 
 // A private copy of tarnik.dll loaded on its own, so that its module state
 // (lock count, cached class object, type information) starts from nothing.
@@ -96,8 +65,8 @@ public:
   HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object) const {
     return GetClassObjectFn(clsid, riid, object);
   }
-  TRef<IClassFactory> ClassFactory() const;
-  TRef<IKiruMsgMonitorStatus> CreateObject() const;
+  TComPtr<IClassFactory> ClassFactory() const;
+  TComPtr<IKiruMsgMonitorStatus> CreateObject() const;
 
 private:
   std::wstring Path;
@@ -107,5 +76,5 @@ private:
 };
 
 inline const char* AtAddress(LONGLONG address) {
-  return reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint64_t>(address)));
+  return reinterpret_cast<const char*>(Int64ToAddress(address));
 }
