@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "bench/memchr_floor.h"
+#include "message/address.h"
 #include "message/kiru_message.h"
 
 namespace {
@@ -96,7 +97,7 @@ void ComposeFloor(benchmark::State& state) {
   m.PutMonitorNaming(kNaming);
   m.PutScreenCount(kScreenCount);
   m.PutFullScreenNo(kFullScreenNo);
-  const char* body = reinterpret_cast<const char*>(static_cast<uintptr_t>(m.GetBody()));
+  const char* body = reinterpret_cast<const char*>(Int64ToAddress(m.GetBody()));
   const size_t size = m.GetBodySize();
   for (auto _ : state) benchmark::DoNotOptimize(CountTagOpeners(body, size));
 }

@@ -21,7 +21,9 @@
 
 #include "bench/heap_counter.h"
 #include "bench/inputs.h"
+#include "message/address.h"
 #include "message/kiru_message.h"
+#include "message/tests/reply_builder.h"
 #include "xml/xml_doc.h"
 
 namespace {
@@ -223,8 +225,8 @@ TMeasure Measure(const std::string& text, const TCheck& check) {
     TXmlDoc doc;
     doc.SetText(text.c_str());
   });
-  const std::vector<uint8_t> reply = BenchInput::ReplyMessage(text);
-  const int64_t address = int64_t(uint64_t(reinterpret_cast<uintptr_t>(reply.data())));
+  const std::vector<uint8_t> reply = BuildReply(text);
+  const int64_t address = AddressToInt64(reply.data());
   m.IntakeMs = Time([&] {
     TKiruMessage message;
     message.PutResult(address);

@@ -1,6 +1,6 @@
 #include "bench/inputs.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace BenchInput {
@@ -200,15 +200,6 @@ const std::string& ManyJobs() {
 const std::string& MixedContent() {
   static const std::string body = MixedContentBody(kMaxBody);
   return body;
-}
-
-std::vector<uint8_t> ReplyMessage(const std::string& body) {
-  std::vector<uint8_t> reply(20 + body.size());
-  const uint32_t words[5] = {5108, uint32_t(body.size()), 1, 0, 0};  // status word 0
-  for (size_t w = 0; w < 5; ++w)
-    for (size_t b = 0; b < 4; ++b) reply[4 * w + b] = uint8_t(words[w] >> (8 * b));
-  std::copy(body.begin(), body.end(), reply.begin() + 20);
-  return reply;
 }
 
 }  // namespace BenchInput

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "message/reply_header.h"
 
 // The texts the benchmarks run on. Every run generates the same bytes, so two
 // runs (and tarnik and pugixml within one run) see exactly the same input.
 namespace BenchInput {
 
-inline constexpr size_t kMaxBody = 0x1000000;  // the largest reply body taken, 16 MiB
+inline constexpr size_t kMaxBody = kReplyMaxBodyLength;
 
 // (a) A reply as a 16-window monitor sends it: every "Job" attribute present,
 // GB2312 camera names, one of them with an entity reference.
@@ -25,8 +25,5 @@ std::string MixedContentBody(size_t limit);
 // (b) and (c) at the largest size, generated on first use and kept for the run.
 const std::string& ManyJobs();
 const std::string& MixedContent();
-
-// The reply message a client hands in: the 20-byte header, then the body.
-std::vector<uint8_t> ReplyMessage(const std::string& body);
 
 }  // namespace BenchInput

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "message/kiru_message.h"
+#include "message/reply_header.h"
 #include "message/texts.h"
 
 namespace {
@@ -33,17 +34,17 @@ const char* OrUnknown(const char* text) { return *text ? text : kTextUnknown; }
 }  // namespace
 
 void TPugiReply::Take(const uint8_t* reply) {
-  const int32_t bodyLength = static_cast<int32_t>(ReadLe32(reply + 4));
-  if (bodyLength < 0 || bodyLength > 0x1000000) {
+  const int32_t bodyLength = static_cast<int32_t>(ReadLe32(reply + kReplyBodyLengthOffset));
+  if (bodyLength < 0 || bodyLength > kReplyMaxBodyLength) {
     Error = ErrorValue(bodyLength < 0 ? TKiruMessage::ERR_BODY_LENGTH_NEGATIVE
                                       : TKiruMessage::ERR_BODY_TOO_LONG, 0);
     return;
   }
-  const uint32_t status = ReadLe32(reply + 16);
+  const uint32_t status = ReadLe32(reply + kReplyStatusOffset);
   Error = status ? ErrorValue(TKiruMessage::ERR_REPLY_STATUS, status) : 0;
 
   pugi::xml_document doc;
-  if (!doc.load_buffer(reply + 20, size_t(bodyLength), Options) ||
+  if (!doc.load_buffer(reply + kReplyHeaderSize, size_t(bodyLength), Options) ||
       std::strcmp(doc.document_element().name(), "Message") != 0) {
     Error = ErrorValue(TKiruMessage::ERR_BAD_DOCUMENT, 0);
     return;

@@ -14,6 +14,8 @@
 #include "bench/pugi_reply.h"
 #include "message/address.h"
 #include "message/kiru_message.h"
+#include "message/reply_header.h"
+#include "message/tests/reply_builder.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_elem_pos.h"
 
@@ -34,7 +36,7 @@ bool SameIntake(const std::vector<uint8_t>& reply) {
 }
 
 void TakeReplyTarnik(benchmark::State& state, TInput input, bool large) {
-  const std::vector<uint8_t> reply = BenchInput::ReplyMessage(input());
+  const std::vector<uint8_t> reply = BuildReply(input());
   if (!SameIntake(reply)) return state.SkipWithError("results differ from pugixml's");
   const int64_t address = AddressToInt64(reply.data());
   if (large) {
@@ -45,14 +47,14 @@ void TakeReplyTarnik(benchmark::State& state, TInput input, bool large) {
     });
     {
       TXmlDoc doc;
-      doc.SetText(reinterpret_cast<const char*>(reply.data() + 20));
+      doc.SetText(reinterpret_cast<const char*>(reply.data() + kReplyHeaderSize));
       elements = doc.UsedCount - 1;
     }
-    const double length = double(reply.size() - 20);
+    const double length = double(reply.size() - kReplyHeaderSize);
     state.counters["peak_B_per_B"] = double(peak) / length;
     // The stored reply, the document's copy of its body, one record per element.
     state.counters["bound_B_per_B"] =
-        double(reply.size() + (reply.size() - 20) + sizeof(TXmlElemPos) * size_t(elements)) / length;
+        double(reply.size() + (reply.size() - kReplyHeaderSize) + sizeof(TXmlElemPos) * size_t(elements)) / length;
   }
   TKiruMessage m;
   for (auto _ : state) {
@@ -63,13 +65,13 @@ void TakeReplyTarnik(benchmark::State& state, TInput input, bool large) {
 }
 
 void TakeReplyPugixml(benchmark::State& state, TInput input, bool large, unsigned options) {
-  const std::vector<uint8_t> reply = BenchInput::ReplyMessage(input());
+  const std::vector<uint8_t> reply = BuildReply(input());
   if (large) {
     const size_t peak = HeapCounter::PeakAbove([&] {
       TPugiReply r(options);
       r.Take(reply.data());
     });
-    state.counters["peak_B_per_B"] = double(peak) / double(reply.size() - 20);
+    state.counters["peak_B_per_B"] = double(peak) / double(reply.size() - kReplyHeaderSize);
   }
   TPugiReply r(options);
   for (auto _ : state) {
@@ -80,7 +82,7 @@ void TakeReplyPugixml(benchmark::State& state, TInput input, bool large, unsigne
 }
 
 void TakeReplyFloor(benchmark::State& state, TInput input) {
-  const std::vector<uint8_t> reply = BenchInput::ReplyMessage(input());
+  const std::vector<uint8_t> reply = BuildReply(input());
   const char* text = reinterpret_cast<const char*>(reply.data());
   for (auto _ : state) benchmark::DoNotOptimize(CountTagOpeners(text, reply.size()));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
