@@ -6,17 +6,13 @@
 #include <cstring>
 #include <memory>
 
+#include "message/reply_header.h"
+
 namespace {
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-int32_t BodyLengthField(const std::vector<uint8_t>& bytes) {
-  const uint32_t v = uint32_t{bytes[4]} | uint32_t{bytes[5]} << 8 | uint32_t{bytes[6]} << 16 |
-                     uint32_t{bytes[7]} << 24;
-  return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -43,7 +39,7 @@ TReplyFile ReadReplyFile(const std::string& path) {
     file.Problem = std::to_string(file.Bytes.size()) + " bytes, too short for the " +
                    std::to_string(kReplyHeaderSize) + "-byte reply header";
   } else {
-    const int64_t length = BodyLengthField(file.Bytes);
+    const int32_t length = static_cast<int32_t>(ReadReplyField(file.Bytes.data(), kReplyBodyLengthOffset));
     const size_t following = file.Bytes.size() - kReplyHeaderSize;
     if (length >= 0 && length <= kReplyMaxBodyLength && static_cast<size_t>(length) != following)
       file.Problem = "the header gives a body length of " + std::to_string(length) + " bytes, but " +

@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "message/reply_header.h"
-
-
 // A captured reply message file, read whole. When Problem is empty the file can
 // be handed to a message by address: either its header's body length is one
 // that the message refuses without reading on, or exactly that many body bytes

@@ -10,10 +10,6 @@
 
 namespace {
 
-uint32_t ReadLe32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 int64_t ErrorValue(uint32_t code, uint32_t detail) {
   return static_cast<int64_t>(uint64_t{code} << 32 | detail);
 }
@@ -59,13 +55,13 @@ void TKiruMessage::PutResult(int64_t address) {
 }
 
 void TKiruMessage::TakeReply(const uint8_t* reply) {
-  const int32_t bodyLength = static_cast<int32_t>(ReadLe32(reply + kReplyBodyLengthOffset));
+  const int32_t bodyLength = static_cast<int32_t>(ReadReplyField(reply, kReplyBodyLengthOffset));
   if (bodyLength < 0 || bodyLength > kReplyMaxBodyLength) {
     Error = ErrorValue(bodyLength < 0 ? ERR_BODY_LENGTH_NEGATIVE : ERR_BODY_TOO_LONG, 0);
     ReplyBuffer.Free();
     return;
   }
-  const uint32_t status = ReadLe32(reply + kReplyStatusOffset);
+  const uint32_t status = ReadReplyField(reply, kReplyStatusOffset);
   Error = status ? ErrorValue(ERR_REPLY_STATUS, status) : 0;
   const uint32_t size = kReplyHeaderSize + static_cast<uint32_t>(bodyLength);
   ReplyBuffer.Resize(size);
