@@ -2,6 +2,8 @@
 
 #include "server/reg_key.h"
 
+#include <objbase.h>
+
 #include <cwctype>
 
 namespace {
@@ -234,6 +236,12 @@ HRESULT Unregister(HKEY parent, const std::vector<TScriptItem>& items) {
 }
 
 }  // namespace
+
+std::wstring RegistryForm(const GUID& guid) {
+  wchar_t text[39];
+  StringFromGUID2(guid, text, 39);
+  return text;
+}
 
 HRESULT RunRegistryScript(const std::wstring& script, const std::vector<TScriptVariable>& variables,
                           bool registering) {

@@ -12,6 +12,10 @@ struct TScriptVariable {
   std::wstring Value;
 };
 
+// A GUID in registry form, as the scripts' GUID variables carry it: braces,
+// upper-case hexadecimal digits.
+std::wstring RegistryForm(const GUID& guid);
+
 // A script that names no known root, breaks the grammar or uses an unknown
 // variable. Nothing has been written when this is returned.
 constexpr HRESULT REGSCRIPT_E_SYNTAX = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_WIN32, ERROR_INVALID_DATA);

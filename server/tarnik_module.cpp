@@ -33,13 +33,6 @@ std::wstring ModulePath() {
   }
 }
 
-// A GUID in registry form: braces, upper-case hexadecimal digits.
-std::wstring RegistryForm(const GUID& guid) {
-  wchar_t text[39];
-  StringFromGUID2(guid, text, 39);
-  return text;
-}
-
 // Registration runs in the system default locale; the caller's is restored
 // on every way out.
 class TSystemThreadLocale {

@@ -4,12 +4,6 @@
 
 #include <atomic>
 
-std::wstring RegistryForm(const GUID& guid) {
-  wchar_t text[39];
-  StringFromGUID2(guid, text, 39);
-  return text;
-}
-
 namespace {
 
 std::wstring ProgramPath() {

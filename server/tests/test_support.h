@@ -11,6 +11,7 @@
 #include "message/tests/reply_builder.h"
 #include "server/com_auxi.h"
 #include "server/com_ptr.h"
+#include "server/registry_script.h"
 #include "server/tarnik.h"
 
 // Automation strings are owned by the server's own holder.
@@ -31,9 +32,6 @@ struct TVariant : VARIANT {
   TVariant(const TVariant&) = delete;
   TVariant& operator=(const TVariant&) = delete;
 };
-
-// The registry form of a GUID: braces, upper-case hexadecimal.
-std::wstring RegistryForm(const GUID& guid);
 
 // tarnik.dll, which the build puts next to the test program.
 std::wstring ServerPath();
