@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "message/kiru_message.h"
+#include "message/reply_header.h"
 
 TErrorText DescribeError(int64_t error) {
   const auto value = static_cast<uint64_t>(error);
@@ -23,7 +24,8 @@ TErrorText DescribeError(int64_t error) {
       text.Refused = true;
       break;
     case TKiruMessage::ERR_BODY_TOO_LONG:
-      text.Meaning = "reply refused: the header's body length is above 16777216 bytes";
+      text.Meaning =
+          "reply refused: the header's body length is above " + std::to_string(kReplyMaxBodyLength) + " bytes";
       text.Refused = true;
       break;
     default:
