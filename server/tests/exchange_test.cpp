@@ -8,24 +8,6 @@ namespace {
 
 using I = IKiruMsgMonitorStatus;
 
-void PutText(I* object, HRESULT (STDMETHODCALLTYPE I::*put)(BSTR), const wchar_t* text) {
-  TBstr value(NewBstr(text));
-  ASSERT_EQ(S_OK, (object->*put)(value.Get()));
-}
-
-std::wstring ReadText(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(BSTR*)) {
-  TBstr text;
-  EXPECT_EQ(S_OK, (object->*get)(text.Put()));
-  return BstrText(text.Get());
-}
-
-template <class T>
-T Read(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(T*)) {
-  T value{};
-  EXPECT_EQ(S_OK, (object->*get)(&value));
-  return value;
-}
-
 TEST(ExchangeTest, ComposesTheExampleRequest) {
   TComPtr<I> object = CreateObject();
   I* o = object.Get();

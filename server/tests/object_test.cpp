@@ -24,27 +24,8 @@ const auto kGets = std::make_tuple(
     &I::get_RetMemUtilization, &I::get_RetTotalMem);
 
 template <class T>
-T Read(I* object, TGet<T> get) {
-  T value{};
-  EXPECT_EQ(S_OK, (object->*get)(&value));
-  return value;
-}
-
-template <class T>
 void ExpectNullRejected(I* object, TGet<T> get) {
   EXPECT_EQ(E_POINTER, (object->*get)(nullptr));
-}
-
-std::wstring ReadText(I* object, TGet<BSTR> get) {
-  TBstr text;
-  EXPECT_EQ(S_OK, (object->*get)(text.Put()));
-  EXPECT_NE(nullptr, text.Get());
-  return BstrText(text.Get());
-}
-
-void PutText(I* object, HRESULT (STDMETHODCALLTYPE I::*put)(BSTR), const std::wstring& text) {
-  TBstr value(NewBstr(text));
-  EXPECT_EQ(S_OK, (object->*put)(value.Get()));
 }
 
 const std::wstring kUnknown = L"\u672A\u77E5";  // 未知

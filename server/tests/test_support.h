@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 #include <oleauto.h>
 
@@ -23,6 +25,29 @@ inline BSTR NewBstr(const std::wstring& text) {
 
 inline std::wstring BstrText(BSTR text) {
   return std::wstring(text, SysStringLen(text));
+}
+
+// One accessor of the function table called with its result checked.
+template <class T>
+T Read(IKiruMsgMonitorStatus* object, HRESULT (STDMETHODCALLTYPE IKiruMsgMonitorStatus::*get)(T*)) {
+  T value{};
+  EXPECT_EQ(S_OK, (object->*get)(&value));
+  return value;
+}
+
+// A BSTR read is never null, also for an empty text.
+inline std::wstring ReadText(IKiruMsgMonitorStatus* object,
+                             HRESULT (STDMETHODCALLTYPE IKiruMsgMonitorStatus::*get)(BSTR*)) {
+  TBstr text;
+  EXPECT_EQ(S_OK, (object->*get)(text.Put()));
+  EXPECT_NE(nullptr, text.Get());
+  return BstrText(text.Get());
+}
+
+inline void PutText(IKiruMsgMonitorStatus* object, HRESULT (STDMETHODCALLTYPE IKiruMsgMonitorStatus::*put)(BSTR),
+                    const std::wstring& text) {
+  TBstr value(NewBstr(text));
+  EXPECT_EQ(S_OK, (object->*put)(value.Get()));
 }
 
 // Owns a VARIANT.
