@@ -8,11 +8,6 @@ namespace {
 
 const std::string kSample = TARNIK_SAMPLE_REPLY;
 
-std::vector<uint8_t> WithLengthField(std::vector<uint8_t> reply, uint32_t length) {
-  for (int i = 0; i < 4; ++i) reply[4 + i] = static_cast<uint8_t>(length >> (8 * i));
-  return reply;
-}
-
 TEST(Decode, SampleAsTable) {
   const TToolRun run = RunTool({"decode", kSample});
   EXPECT_EQ(run.Status, kExitOk);

@@ -24,11 +24,15 @@ inline std::vector<uint8_t> BuildReply(const std::string& body, uint32_t status 
   return reply;
 }
 
+// The reply with its length field overwritten to claim any value.
+inline std::vector<uint8_t> WithLengthField(std::vector<uint8_t> reply, uint32_t length) {
+  for (int i = 0; i < 4; ++i) reply[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+  return reply;
+}
+
 // A header alone whose length field may claim any value; nothing follows it.
 inline std::vector<uint8_t> BuildHeader(uint32_t bodyLength, uint32_t status = 0) {
-  std::vector<uint8_t> reply = BuildReply("", status);
-  for (int i = 0; i < 4; ++i) reply[4 + i] = static_cast<uint8_t>(bodyLength >> (8 * i));
-  return reply;
+  return WithLengthField(BuildReply("", status), bodyLength);
 }
 
 inline void Take(TKiruMessage& m, const std::vector<uint8_t>& reply) { m.PutResult(AddressToInt64(reply.data())); }
