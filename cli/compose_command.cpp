@@ -22,11 +22,12 @@ const char kComposeHelp[] =
     "                    none; without it the request has no full-screen command\n"
     "  --summary         print BodySize, DestID, MsgValid and the body in UTF-8\n"
     "                    in place of the raw body\n"
-    "  --help            print this help\n"
+    "  -h, --help        print this help\n"
     "\n"
     "Texts are taken as UTF-8 and converted to code page 936, as the automation\n"
     "interface converts them.\n"
-    "Exit status: 0 body written, 1 naming refused (MsgValid 0), 2 bad usage.\n";
+    "Exit status: 0 body written; 1 naming refused (MsgValid 0), or the output\n"
+    "could not be written; 2 bad usage.\n";
 
 // An integer option, left as it is when the option is not given.
 bool ReadNumber(const TParsedArgs& parsed, const char* name, int32_t* value, std::ostream& err) {
@@ -37,13 +38,13 @@ bool ReadNumber(const TParsedArgs& parsed, const char* name, int32_t* value, std
 
 }  // namespace
 
-int RunCompose(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const TParsedArgs parsed = ParseArgs(args, {{"naming", true},
-                                              {"src-id", true},
-                                              {"screen-count", true},
-                                              {"full-screen", true},
-                                              {"summary", false},
-                                              {"help", false}});
+int RunCompose(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream& err) {
+  const TParsedArgs parsed = ParseArgs(args, {{"naming", 0, true},
+                                              {"src-id", 0, true},
+                                              {"screen-count", 0, true},
+                                              {"full-screen", 0, true},
+                                              {"summary", 0, false},
+                                              {"help", 'h', false}});
   if (parsed.Has("help") && parsed.Error.empty()) {
     out << kComposeHelp;
     return kExitOk;

@@ -9,62 +9,68 @@
 namespace {
 
 const char kDecodeHelp[] =
-    "Usage: kirumsg decode [--json] [--raw] FILE...\n"
+    "Usage: kirumsg decode [--json | --raw] FILE...\n"
     "\n"
     "Reads captured reply messages (the 20-byte little-endian header, then the\n"
-    "body) and prints what a client reads after writing each one's address to\n"
-    "Result: Error with its meaning, RetScreenCount, RetFullScreenNo, one row per\n"
-    "window (RetScreenBookmark 0 to RetScreenCount - 1: camera naming, status code\n"
-    "and text, video state) and the system figures.\n"
+    "body; \"-\" reads standard input) and prints what a client reads after\n"
+    "writing each one's address to Result: Error with its meaning, RetScreenCount,\n"
+    "RetFullScreenNo, one row per window (RetScreenBookmark 0 to RetScreenCount - 1:\n"
+    "camera naming, status code and text, video state) and the system figures.\n"
     "\n"
-    "  --json  print a JSON array with one object per file\n"
-    "  --raw   leave the texts in code page 936, as the message holds them;\n"
-    "          without it they are converted to UTF-8\n"
-    "  --help  print this help\n"
+    "  --json      print a JSON array with one object per file, also for the files\n"
+    "              that could not be decoded\n"
+    "  --raw       leave the texts in code page 936, as the message holds them;\n"
+    "              without it they are converted to UTF-8 (not with --json)\n"
+    "  -h, --help  print this help\n"
     "\n"
     "Exit status: 0 every file decoded and its reply accepted; 1 a file could not\n"
     "be read, does not agree with its header, or was refused by the message\n"
-    "(what a client reads is still printed); 2 bad usage.\n";
+    "(what a client reads is still printed), or the output could not be written;\n"
+    "2 bad usage.\n";
 
 }  // namespace
 
-int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const TParsedArgs parsed = ParseArgs(args, {{"json", false}, {"raw", false}, {"help", false}});
+int RunDecode(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  const TParsedArgs parsed = ParseArgs(args, {{"json", 0, false}, {"raw", 0, false}, {"help", 'h', false}});
   if (parsed.Has("help") && parsed.Error.empty()) {
     out << kDecodeHelp;
     return kExitOk;
   }
+  const bool json = parsed.Has("json");
+  const bool raw = parsed.Has("raw");
   std::string problem = parsed.Error;
   if (problem.empty() && parsed.Operands.empty()) problem = "no reply file given";
+  if (problem.empty() && json && raw) problem = "--raw cannot be combined with --json, whose texts are UTF-8";
   if (!problem.empty()) {
     err << "kirumsg decode: " << problem << "\nTry 'kirumsg decode --help'.\n";
     return kExitUsage;
   }
-  const bool json = parsed.Has("json");
-  const bool raw = parsed.Has("raw");
 
   int status = kExitOk;
   std::vector<TDecodedFile> decoded;
-  bool first = true;
+  bool printed = false;
   for (const std::string& path : parsed.Operands) {
-    const TReplyFile file = ReadReplyFile(path);
-    if (!file.Problem.empty()) {
-      err << "kirumsg decode: " << path << ": " << file.Problem << '\n';
+    TReplyFile file = ReadReplyFile(path, in);
+    TDecodedFile one{path, std::move(file.Problem), {}};
+    if (!one.Problem.empty()) {
+      err << "kirumsg decode: " << path << ": " << one.Problem << '\n';
       status = kExitFailure;
-      continue;
+    } else {
+      one.Reply = DecodeReply(file.Bytes);
+      if (!raw) one.Reply = ReplyToUtf8(std::move(one.Reply));
+      const TErrorText error = DescribeError(one.Reply.Error);
+      if (error.Refused) {
+        err << "kirumsg decode: " << path << ": " << error.Meaning;
+        if (!one.Reply.Why.empty()) err << ": " << one.Reply.Why;
+        err << '\n';
+        status = kExitFailure;
+      }
     }
-    TDecodedFile one{path, DecodeReply(file.Bytes)};
-    const TErrorText error = DescribeError(one.Reply.Error);
-    if (error.Refused) {
-      err << "kirumsg decode: " << path << ": " << error.Meaning << '\n';
-      status = kExitFailure;
-    }
-    if (!raw) one.Reply = ReplyToUtf8(std::move(one.Reply));
     if (json) {
       decoded.push_back(std::move(one));
-    } else {
-      if (!first) out << '\n';
-      first = false;
+    } else if (one.Problem.empty()) {
+      if (printed) out << '\n';
+      printed = true;
       WriteReplyText(out, one, raw);
     }
   }

@@ -11,10 +11,13 @@ struct TWindowRow {
   int32_t Status;
   std::string StatusText;
   std::string VideoState;
+  bool Reported;  // the reply had a "Job" for the window; else the record is the default one
 };
 
 struct TDecodedReply {
   int64_t Error;
+  std::string Why;  // for a body refused as a document: the parser's first message, or the root it found
+  uint32_t StatusWord;  // from the header, also where Error does not carry it
   int32_t ScreenCount;
   int32_t FullScreenNo;
   std::vector<TWindowRow> Windows;  // bookmarks 0 to ScreenCount - 1

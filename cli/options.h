@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
-// Command-line options of the form --name, --name VALUE and --name=VALUE;
-// "--" ends the options, and everything else is an operand.
+// Command-line options as getopt_long takes them: --name, --name VALUE,
+// --name=VALUE, a unique prefix of a name, and -x, -x VALUE, -xVALUE for the
+// rules with a short letter. Options and operands may be mixed; "--" ends the
+// options, and "-" is an operand (standard input).
 struct TOptionRule {
   const char* Name;  // without the leading "--"
+  char Short;        // 0 when the option has no short form
   bool TakesValue;
 };
 
 struct TParsedArgs {
-  std::map<std::string, std::string> Options;  // a flag maps to ""; a repeated option keeps its last value
+  std::map<std::string, std::string> Options;  // by long name; a flag maps to ""; a repeated option keeps its last value
   std::vector<std::string> Operands;
   std::string Error;  // why the arguments were refused; empty when they were not
 

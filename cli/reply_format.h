@@ -6,8 +6,11 @@
 
 #include "cli/decoded_reply.h"
 
+// One file given to decode: either a problem that kept it from the message,
+// or the reply that the message read from it.
 struct TDecodedFile {
   std::string Path;
+  std::string Problem;
   TDecodedReply Reply;
 };
 
@@ -15,5 +18,5 @@ struct TDecodedFile {
 // texts are still in code page 936, where a character's width is its byte count.
 void WriteReplyText(std::ostream& out, const TDecodedFile& file, bool raw);
 
-// A JSON array with one object per file; texts are written as they are held.
+// A JSON array with one object per file; the texts are UTF-8.
 void WriteReplyJson(std::ostream& out, const std::vector<TDecodedFile>& files);

@@ -1,59 +1,48 @@
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "cli/error_text.h"
 #include "cli/reply_format.h"
 
 namespace {
 
-// A JSON string; bytes from 0x80 up are written as they are.
-std::string Quoted(const std::string& text) {
-  std::string q = "\"";
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += c;
-    } else if (b < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", b);
-      q += escape;
-    } else {
-      q += c;
-    }
-  }
-  return q + '"';
+using TJson = nlohmann::ordered_json;
+
+TJson ErrorJson(const TDecodedReply& reply) {
+  const TErrorText error = DescribeError(reply.Error);
+  TJson json{{"value", ErrorHex(reply.Error)}, {"code", error.Code}, {"detail", error.Detail},
+             {"meaning", error.Meaning}};
+  if (!reply.Why.empty()) json["why"] = reply.Why;
+  return json;
 }
 
-void WriteFile(std::ostream& out, const TDecodedFile& file) {
+TJson FileJson(const TDecodedFile& file) {
+  // A file that the message never saw has no Error value, only what was wrong with it.
+  if (!file.Problem.empty()) return {{"file", file.Path}, {"error", {{"meaning", file.Problem}}}};
   const TDecodedReply& r = file.Reply;
-  const TErrorText error = DescribeError(r.Error);
-  out << "  {\n"
-      << "    \"file\": " << Quoted(file.Path) << ",\n"
-      << "    \"error\": {\"value\": \"" << ErrorHex(r.Error) << "\", \"code\": " << error.Code
-      << ", \"detail\": " << error.Detail << ", \"meaning\": " << Quoted(error.Meaning) << "},\n"
-      << "    \"screenCount\": " << r.ScreenCount << ",\n"
-      << "    \"fullScreenNo\": " << r.FullScreenNo << ",\n"
-      << "    \"windows\": [";
-  for (size_t i = 0; i < r.Windows.size(); ++i) {
-    const TWindowRow& w = r.Windows[i];
-    out << (i ? ",\n" : "\n") << "      {\"window\": " << w.Bookmark << ", \"cameraNaming\": " << Quoted(w.CameraNaming)
-        << ", \"status\": " << w.Status << ", \"statusText\": " << Quoted(w.StatusText)
-        << ", \"videoState\": " << Quoted(w.VideoState) << "}";
-  }
-  out << (r.Windows.empty() ? "],\n" : "\n    ],\n")
-      << "    \"cpuUtilization\": " << Quoted(r.CPUUtilization) << ",\n"
-      << "    \"memUtilization\": " << Quoted(r.MemUtilization) << ",\n"
-      << "    \"totalMem\": " << Quoted(r.TotalMem) << "\n"
-      << "  }";
+  TJson windows = TJson::array();
+  for (const TWindowRow& w : r.Windows)
+    windows.push_back({{"window", w.Bookmark},
+                       {"cameraNaming", w.CameraNaming},
+                       {"status", w.Status},
+                       {"statusText", w.StatusText},
+                       {"videoState", w.VideoState},
+                       {"reported", w.Reported}});
+  return {{"file", file.Path},
+          {"error", ErrorJson(r)},
+          {"statusWord", r.StatusWord},
+          {"screenCount", r.ScreenCount},
+          {"fullScreenNo", r.FullScreenNo},
+          {"windows", windows},
+          {"cpuUtilization", r.CPUUtilization},
+          {"memUtilization", r.MemUtilization},
+          {"totalMem", r.TotalMem}};
 }
 
 }  // namespace
 
 void WriteReplyJson(std::ostream& out, const std::vector<TDecodedFile>& files) {
-  out << '[';
-  for (size_t i = 0; i < files.size(); ++i) {
-    out << (i ? ",\n" : "\n");
-    WriteFile(out, files[i]);
-  }
-  out << (files.empty() ? "]\n" : "\n]\n");
+  TJson json = TJson::array();
+  for (const TDecodedFile& file : files) json.push_back(FileJson(file));
+  // A file name need not be UTF-8; its stray bytes become U+FFFD rather than break the output.
+  out << json.dump(2, ' ', false, TJson::error_handler_t::replace) << '\n';
 }

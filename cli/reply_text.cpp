@@ -29,6 +29,25 @@ size_t Columns(const std::string& text, bool raw) {
   return columns;
 }
 
+// A text from the reply, safe to put on a terminal: control characters (C0
+// and DEL) are written as \xNN, so that a camera naming can neither move the
+// cursor nor break a row. Code page 936 has no C1 controls, and neither has
+// its conversion to UTF-8.
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      shown += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", b);
+      shown += escape;
+    }
+  }
+  return shown;
+}
+
 using TRow = std::vector<std::string>;
 
 void WriteTable(std::ostream& out, const std::vector<TRow>& rows, bool raw) {
@@ -53,15 +72,15 @@ void WriteReplyText(std::ostream& out, const TDecodedFile& file, bool raw) {
   const TErrorText error = DescribeError(reply.Error);
   char parts[64];
   std::snprintf(parts, sizeof parts, "code 0x%08X, detail %u: ", error.Code, error.Detail);
-  WriteTable(out,
-             {{"File", file.Path},
-              {"Error", ErrorHex(reply.Error) + "  " + parts + error.Meaning},
-              {"RetScreenCount", std::to_string(reply.ScreenCount)},
-              {"RetFullScreenNo", std::to_string(reply.FullScreenNo)},
-              {"RetCPUUtilization", reply.CPUUtilization},
-              {"RetMemUtilization", reply.MemUtilization},
-              {"RetTotalMem", reply.TotalMem}},
-             raw);
+  std::vector<TRow> lines{{"File", Printable(file.Path)},
+                          {"Error", ErrorHex(reply.Error) + "  " + parts + error.Meaning}};
+  if (!reply.Why.empty()) lines.push_back({"", Printable(reply.Why)});
+  lines.insert(lines.end(), {{"RetScreenCount", std::to_string(reply.ScreenCount)},
+                             {"RetFullScreenNo", std::to_string(reply.FullScreenNo)},
+                             {"RetCPUUtilization", Printable(reply.CPUUtilization)},
+                             {"RetMemUtilization", Printable(reply.MemUtilization)},
+                             {"RetTotalMem", Printable(reply.TotalMem)}});
+  WriteTable(out, lines, raw);
   out << '\n';
   if (reply.Windows.empty()) {
     out << "No windows.\n";
@@ -69,7 +88,7 @@ void WriteReplyText(std::ostream& out, const TDecodedFile& file, bool raw) {
   }
   std::vector<TRow> rows{{"Window", "Camera naming", "Status", "Video state"}};
   for (const TWindowRow& w : reply.Windows)
-    rows.push_back({std::to_string(w.Bookmark), w.CameraNaming, std::to_string(w.Status) + " " + w.StatusText,
-                    w.VideoState});
+    rows.push_back({std::to_string(w.Bookmark), Printable(w.CameraNaming),
+                    std::to_string(w.Status) + " " + w.StatusText, Printable(w.VideoState)});
   WriteTable(out, rows, raw);
 }

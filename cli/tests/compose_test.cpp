@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/tests/run_tool.h"
+#include "tarnik_version.h"
 #include "xml/tests/worked_example.h"
 
 namespace {
@@ -101,6 +102,9 @@ TEST(Compose, Usage) {
       {{"compose", "--naming", "1001", "extra"}, "unexpected argument \"extra\""},
       {{"compose", "--naming", "1001", "--count", "4"}, "unknown option --count"},
       {{"compose", "--naming", "1001", "--summary=no"}, "option --summary takes no value"},
+      {{"compose", "--naming", "1001", "-s"}, "unknown option -s"},
+      {{"compose", "--naming", "1001", "--s"}, "ambiguous option --s"},
+      {{"compose", "--naming", "1001", "-"}, "unexpected argument \"-\""},
   };
   for (const auto& c : cases) {
     const TToolRun run = RunTool(c.args);
@@ -121,10 +125,22 @@ TEST(Compose, Usage) {
 
 TEST(Kirumsg, Commands) {
   EXPECT_EQ(RunTool({}).Status, kExitUsage);
-  EXPECT_EQ(RunTool({"--help"}).Status, kExitOk);
+  for (const char* help : {"--help", "-h", "help"}) {
+    const TToolRun run = RunTool({help});
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_EQ(run.Out.find("Usage: kirumsg compose"), 0u);
+  }
+  const TToolRun version = RunTool({"--version"});
+  EXPECT_EQ(version.Status, kExitOk);
+  EXPECT_EQ(version.Out, std::string("kirumsg (tarnik) ") + kTarnikVersion + "\n");
+  EXPECT_EQ(RunTool({"compose", "-h"}).Out.find("Usage: kirumsg compose --naming NAMING"), 0u);
+
   const TToolRun unknown = RunTool({"encode"});
   EXPECT_EQ(unknown.Status, kExitUsage);
   EXPECT_EQ(unknown.Err.find("kirumsg: unknown command \"encode\"\nUsage: kirumsg compose"), 0u);
+  const TToolRun option = RunTool({"-j"});
+  EXPECT_EQ(option.Status, kExitUsage);
+  EXPECT_EQ(option.Err.find("kirumsg: unknown option \"-j\"\nUsage: kirumsg compose"), 0u);
 }
 
 }  // namespace

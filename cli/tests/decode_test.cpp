@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
 #include "cli/tests/run_tool.h"
 #include "cli/tests/temp_dir.h"
 #include "message/tests/reply_builder.h"
 
 namespace {
+
+using TJson = nlohmann::ordered_json;
 
 const std::string kSample = TARNIK_SAMPLE_REPLY;
 
@@ -44,34 +51,26 @@ TEST(Decode, SampleAsJson) {
   const TToolRun run = RunTool({"decode", "--json", kSample});
   EXPECT_EQ(run.Status, kExitOk);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out, "[\n  {\n    \"file\": \"" + kSample + R"(",
-    "error": {"value": "0x0000000000000000", "code": 0, "detail": 0, "meaning": "reply accepted"},
-    "screenCount": 16,
-    "fullScreenNo": 3,
-    "windows": [
-      {"window": 0, "cameraNaming": "东门入口", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 1, "cameraNaming": "西门入口", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 2, "cameraNaming": "大厅北侧", "status": 2, "statusText": "历史", "videoState": "正常"},
-      {"window": 3, "cameraNaming": "一号电梯", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 4, "cameraNaming": "停车场A区", "status": 3, "statusText": "轮循", "videoState": "信号弱"},
-      {"window": 5, "cameraNaming": "停车场B区", "status": 3, "statusText": "轮循", "videoState": "正常"},
-      {"window": 6, "cameraNaming": "3107", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 7, "cameraNaming": "财务室", "status": 2, "statusText": "历史", "videoState": "正常"},
-      {"window": 8, "cameraNaming": "机房", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 9, "cameraNaming": "仓库&装卸区", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 10, "cameraNaming": "南门岗亭", "status": 0, "statusText": "空闲", "videoState": "无信号"},
-      {"window": 11, "cameraNaming": "二楼走廊", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 12, "cameraNaming": "三楼走廊", "status": 1, "statusText": "实时", "videoState": "正常"},
-      {"window": 13, "cameraNaming": "周界西段", "status": 3, "statusText": "轮循", "videoState": "正常"},
-      {"window": 14, "cameraNaming": "周界东段", "status": 3, "statusText": "轮循", "videoState": "正常"},
-      {"window": 15, "cameraNaming": "食堂", "status": 0, "statusText": "空闲", "videoState": "无视频"}
-    ],
-    "cpuUtilization": "37%",
-    "memUtilization": "62%",
-    "totalMem": "4096MB"
-  }
-]
-)");
+  const TJson files = TJson::parse(run.Out);
+  ASSERT_EQ(files.size(), 1u);
+  const TJson& reply = files[0];
+  EXPECT_EQ(reply["file"], kSample);
+  EXPECT_EQ(reply["error"], TJson::parse(R"({"value": "0x0000000000000000", "code": 0, "detail": 0,
+                                              "meaning": "reply accepted"})"));
+  EXPECT_EQ(reply["statusWord"], 0);
+  EXPECT_EQ(reply["screenCount"], 16);
+  EXPECT_EQ(reply["fullScreenNo"], 3);
+  ASSERT_EQ(reply["windows"].size(), 16u);
+  EXPECT_EQ(reply["windows"][0], TJson::parse(R"({"window": 0, "cameraNaming": "东门入口", "status": 1,
+      "statusText": "实时", "videoState": "正常", "reported": true})"));
+  EXPECT_EQ(reply["windows"][9]["cameraNaming"], "仓库&装卸区");
+  EXPECT_EQ(reply["windows"][15], TJson::parse(R"({"window": 15, "cameraNaming": "食堂", "status": 0,
+      "statusText": "空闲", "videoState": "无视频", "reported": true})"));
+  EXPECT_EQ(reply["cpuUtilization"], "37%");
+  EXPECT_EQ(reply["memUtilization"], "62%");
+  EXPECT_EQ(reply["totalMem"], "4096MB");
+  // Keys in a fixed order, so that the output reads the same every time.
+  EXPECT_EQ(run.Out.find("[\n  {\n    \"file\": "), 0u);
 }
 
 TEST(Decode, RawKeepsCodePage936AndAlignsByBytes) {
@@ -92,15 +91,35 @@ TEST(Decode, JsonEscapesTextsAndKeepsEmptyWindows) {
                                 5));
   const TToolRun run = RunTool({"decode", "--json", path});
   EXPECT_EQ(run.Status, kExitOk);
-  EXPECT_NE(run.Out.find(R"("error": {"value": "0x3000003C00000005", "code": 805306428, "detail": 5, )"
-                         R"("meaning": "reply accepted; the monitor reported status word 5"},)"),
-            std::string::npos);
-  EXPECT_NE(run.Out.find(R"({"window": 0, "cameraNaming": "", "status": -1, "statusText": "未知", "videoState": ""},)"),
-            std::string::npos);
-  EXPECT_NE(run.Out.find(R"({"window": 1, "cameraNaming": "a\"b\\c\u0009d", "status": 9, "statusText": "空闲", )"),
-            std::string::npos);
-  EXPECT_NE(run.Out.find(R"("fullScreenNo": -1,)"), std::string::npos);
-  EXPECT_NE(run.Out.find(R"("cpuUtilization": "未知",)"), std::string::npos);
+  EXPECT_NE(run.Out.find(R"("cameraNaming": "a\"b\\c\td")"), std::string::npos);
+  const TJson reply = TJson::parse(run.Out)[0];
+  EXPECT_EQ(reply["error"]["value"], "0x3000003C00000005");
+  EXPECT_EQ(reply["error"]["code"], 805306428);
+  EXPECT_EQ(reply["error"]["detail"], 5);
+  EXPECT_EQ(reply["error"]["meaning"], "reply accepted; the monitor reported status word 5");
+  EXPECT_EQ(reply["statusWord"], 5);
+  EXPECT_EQ(reply["windows"][0], TJson::parse(R"({"window": 0, "cameraNaming": "", "status": -1,
+      "statusText": "未知", "videoState": "", "reported": false})"));
+  EXPECT_EQ(reply["windows"][1]["cameraNaming"], "a\"b\\c\td");
+  EXPECT_EQ(reply["windows"][1]["statusText"], "空闲");
+  EXPECT_EQ(reply["windows"][1]["reported"], true);
+  EXPECT_EQ(reply["fullScreenNo"], -1);
+  EXPECT_EQ(reply["cpuUtilization"], "未知");
+}
+
+// Control characters from the monitor would reach the terminal: the table
+// shows them as \xNN, and the rows stay whole.
+TEST(Decode, TableEscapesControlCharacters) {
+  TTempDir dir;
+  const std::string path = dir.Write(
+      "controls.bin", BuildReply("<Message><QueryScreenRet SplitCount=\"1\">"
+                                 "<Job ScreenNo=\"0\" Naming=\"a&#27;[2Jb&#10;c\" VideoState=\"&#127;x\" "
+                                 "Status=\"1\"/></QueryScreenRet><SystemRet MemUsage=\"&#13;\"/></Message>"));
+  const TToolRun run = RunTool({"decode", path});
+  EXPECT_EQ(run.Status, kExitOk);
+  EXPECT_NE(run.Out.find("\n0       a\\x1B[2Jb\\x0Ac  1 实时  \\x7Fx\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\nRetMemUtilization  \\x0D\n"), std::string::npos);
+  EXPECT_EQ(run.Out.find('\x1B'), std::string::npos);
 }
 
 // Files that cannot be handed to a message: nothing is decoded from them.
@@ -131,41 +150,51 @@ TEST(Decode, FilesThatDisagreeWithTheirHeaderAreNotDecoded) {
   }
 }
 
-// Replies that the message refuses: a client reads the Error, and so does the user.
+// Replies that the message refuses: a client reads the Error, and so does the
+// user, with the parser's reason for a body that is no "Message" document.
 TEST(Decode, RefusedRepliesShowTheirErrorAndFail) {
   TTempDir dir;
+  const std::string badDocument =
+      "reply refused: the body is not a well-formed XML document with the root \"Message\"";
   struct Case {
     std::string path;
-    std::string errorLine;
+    std::string code;
     std::string problem;
+    std::string why;
   } cases[] = {
-      {dir.Write("negative.bin", BuildHeader(0xFFFFFFFF)),
-       "Error              0x0000003D00000000  code 0x0000003D, detail 0: ",
-       "reply refused: the header's body length is negative"},
-      {dir.Write("too-long.bin", BuildHeader(16777217)),
-       "Error              0x0000004300000000  code 0x00000043, detail 0: ",
-       "reply refused: the header's body length is above 16777216 bytes"},
-      {dir.Write("broken.bin", BuildReply("<Message><QueryScreenRet SplitCount=\"4\">")),
-       "Error              0x0000004000000000  code 0x00000040, detail 0: ",
-       "reply refused: the body is not a well-formed XML document with the root \"Message\""},
-      {dir.Write("other-root.bin", BuildReply("<Reply/>", 5)),
-       "Error              0x0000004000000000  code 0x00000040, detail 0: ",
-       "reply refused: the body is not a well-formed XML document with the root \"Message\""},
-      {dir.Write("empty-body.bin", BuildReply("")),
-       "Error              0x0000004000000000  code 0x00000040, detail 0: ",
-       "reply refused: the body is not a well-formed XML document with the root \"Message\""},
+      {dir.Write("negative.bin", BuildHeader(0xFFFFFFFF)), "3D",
+       "reply refused: the header's body length is negative", ""},
+      {dir.Write("too-long.bin", BuildHeader(16777217)), "43",
+       "reply refused: the header's body length is above 16777216 bytes", ""},
+      {dir.Write("broken.bin", BuildReply("<Message>\r\n<SystemRet CPUUsage=\"4\"></Message>")), "40",
+       badDocument, "End tag 'Message' at offset 36 does not match start tag 'SystemRet' at offset 11"},
+      {dir.Write("other-root.bin", BuildReply("<Reply/>", 5)), "40", badDocument,
+       "Root element 'Reply' is not 'Message'"},
+      {dir.Write("empty-body.bin", BuildReply("")), "40", badDocument, "Empty document"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const TToolRun run = RunTool({"decode", c.path});
     EXPECT_EQ(run.Status, kExitFailure);
-    EXPECT_NE(run.Out.find("\n" + c.errorLine + c.problem + "\nRetScreenCount     0\n"), std::string::npos)
+    const std::string errorLine =
+        "Error              0x000000" + c.code + "00000000  code 0x000000" + c.code + ", detail 0: " + c.problem;
+    const std::string whyLine = c.why.empty() ? "" : "                   " + c.why + "\n";
+    EXPECT_NE(run.Out.find("\n" + errorLine + "\n" + whyLine + "RetScreenCount     0\n"), std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find("\nNo windows.\n"), std::string::npos);
-    EXPECT_EQ(run.Err, "kirumsg decode: " + c.path + ": " + c.problem + "\n");
+    EXPECT_EQ(run.Err, "kirumsg decode: " + c.path + ": " + c.problem + (c.why.empty() ? "" : ": " + c.why) + "\n");
+
+    const TJson error = TJson::parse(RunTool({"decode", "--json", c.path}).Out)[0]["error"];
+    EXPECT_EQ(error["meaning"], c.problem);
+    EXPECT_EQ(error.contains("why"), !c.why.empty());
+    if (!c.why.empty()) {
+      EXPECT_EQ(error["why"], c.why);
+    }
   }
 }
 
+// Every file gets its entry in the JSON array, the ones that could not be
+// read too, so that the entries line up with the arguments.
 TEST(Decode, GoesOnAfterABadFile) {
   TTempDir dir;
   const std::string missing = dir.Path("missing.bin");
@@ -177,17 +206,30 @@ TEST(Decode, GoesOnAfterABadFile) {
 
   const TToolRun json = RunTool({"decode", "--json", kSample, missing, kSample});
   EXPECT_EQ(json.Status, kExitFailure);
-  EXPECT_EQ(json.Out.find("[\n  {\n"), 0u);
-  EXPECT_NE(json.Out.find("\n  },\n  {\n    \"file\": "), std::string::npos);
-  EXPECT_EQ(json.Out.substr(json.Out.size() - 7), "\n  }\n]\n");
+  const TJson files = TJson::parse(json.Out);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0]["screenCount"], 16);
+  EXPECT_EQ(files[1], TJson::parse(R"({"file": ")" + missing +
+                                   R"(", "error": {"meaning": "cannot open: No such file or directory"}})"));
+  EXPECT_EQ(files[2], files[0]);
+}
 
-  EXPECT_EQ(RunTool({"decode", "--json", missing}).Out, "[]\n");
+TEST(Decode, DashReadsStandardInput) {
+  std::ifstream file(kSample, std::ios::binary);
+  const std::string sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const TToolRun run = RunTool({"decode", "-"}, sample);
+  EXPECT_EQ(run.Status, kExitOk);
+  EXPECT_EQ(run.Out.find("File               -\nError              0x0000000000000000"), 0u);
+  EXPECT_EQ(run.Out.substr(run.Out.find("\nRetScreenCount")), RunTool({"decode", kSample}).Out.substr(
+                                                                   RunTool({"decode", kSample}).Out.find("\nRetScreenCount")));
+  EXPECT_EQ(RunTool({"decode", "-"}, "").Err, "kirumsg decode: -: 0 bytes, too short for the 20-byte reply header\n");
 }
 
 TEST(Decode, Usage) {
-  const TToolRun help = RunTool({"decode", "--help"});
+  const TToolRun help = RunTool({"decode", "-h"});
   EXPECT_EQ(help.Status, kExitOk);
-  EXPECT_EQ(help.Out.find("Usage: kirumsg decode [--json] [--raw] FILE...\n"), 0u);
+  EXPECT_EQ(help.Out.find("Usage: kirumsg decode [--json | --raw] FILE...\n"), 0u);
+  EXPECT_EQ(RunTool({"decode", "--help"}).Out, help.Out);
 
   const struct {
     std::vector<std::string> args;
@@ -196,7 +238,10 @@ TEST(Decode, Usage) {
       {{"decode"}, "kirumsg decode: no reply file given\n"},
       {{"decode", "--json"}, "kirumsg decode: no reply file given\n"},
       {{"decode", "--yaml", kSample}, "kirumsg decode: unknown option --yaml\n"},
+      {{"decode", "-j", kSample}, "kirumsg decode: unknown option -j\n"},
       {{"decode", "--raw=yes", kSample}, "kirumsg decode: option --raw takes no value\n"},
+      {{"decode", "--json", "--raw", kSample},
+       "kirumsg decode: --raw cannot be combined with --json, whose texts are UTF-8\n"},
   };
   for (const auto& c : cases) {
     const TToolRun run = RunTool(c.args);
@@ -204,6 +249,9 @@ TEST(Decode, Usage) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, c.firstLine + "Try 'kirumsg decode --help'.\n");
   }
+  // The file after "--" is a file even when it looks like an option; a unique prefix of an option is the option.
+  EXPECT_EQ(RunTool({"decode", "--", "-j"}).Err, "kirumsg decode: -j: cannot open: No such file or directory\n");
+  EXPECT_EQ(RunTool({"decode", "--js", kSample}).Status, kExitOk);
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 
 namespace {
 
-// Runs the built program through the shell; its standard output and exit status.
-std::pair<std::string, int> RunProgram(const std::string& args) {
-  const std::string command = std::string(KIRUMSG_PROGRAM) + " " + args + " 2>/dev/null";
+// Runs the built program through the shell; what reaches the pipe (standard
+// output unless `redirect` says otherwise) and the exit status.
+std::pair<std::string, int> RunProgram(const std::string& args, const std::string& redirect = "2>/dev/null") {
+  const std::string command = std::string(KIRUMSG_PROGRAM) + " " + args + " " + redirect;
   std::FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
@@ -29,6 +30,18 @@ TEST(Program, ExitStatusAndRawOutput) {
   EXPECT_EQ(RunProgram("decode /nonexistent/reply.bin").second, 1);
   EXPECT_EQ(RunProgram("decode").second, 2);
   EXPECT_EQ(RunProgram(std::string("decode ") + TARNIK_SAMPLE_REPLY).second, 0);
+  EXPECT_EQ(RunProgram(std::string("decode - < ") + TARNIK_SAMPLE_REPLY).second, 0);
+}
+
+// Output that never reached its file is a failure, whatever the command.
+TEST(Program, WriteErrorsFail) {
+  for (const std::string& args : {std::string("decode ") + TARNIK_SAMPLE_REPLY, std::string("compose --naming 1001"),
+                                 std::string("--version")}) {
+    SCOPED_TRACE(args);
+    const auto [err, status] = RunProgram(args, "2>&1 >/dev/full");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "kirumsg: cannot write standard output: No space left on device\n");
+  }
 }
 
 }  // namespace
