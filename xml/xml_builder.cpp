@@ -79,9 +79,12 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
       int64_t(DocText.size()) + totalLen + parentEndTag + 4 > kTextMax)
     return false;
 
-  const int32_t added = TakeRecord();
+  // The record is reserved before the text changes and taken after it has,
+  // so running out of memory in either leaves the document as it was.
+  if (UsedCount == Capacity) ReserveRecords(0);
   int32_t offset = 0;
   const int32_t replaced = InsertMarkup(parent, after, flags, markup, offset);
+  const int32_t added = TakeRecord();
   TXmlElemPos& e = RecordAt(added);
   e.Offset = offset;
   e.TotalLen = int32_t(totalLen);
@@ -148,16 +151,19 @@ int32_t TXmlDoc::InsertMarkup(int32_t parent, int32_t& after, int flags, std::st
     markup.insert(0, noBreak ? ">" : ">\r\n");
     markup += "</";
     markup += tagName;
-    if (p.HasFlag(EP_NO_END_TAG)) {
-      at = p.Offset + p.TotalLen - 1;
+    const bool bare = p.HasFlag(EP_NO_END_TAG);
+    at = p.Offset + p.TotalLen - (bare ? 1 : 2);  // before the '>', or over the '/'
+    count = bare ? 0 : 1;
+    // The text changes first: it is the one step that can run out of memory.
+    SpliceText(at, count, markup);
+    if (bare)
       p.ClearFlag(EP_NO_END_TAG);
-    } else {
-      at = p.Offset + p.TotalLen - 2;  // the '/'
-      count = 1;
+    else
       p.SetHeadLen(p.HeadLen() - 1);
-    }
     p.SetTailLen(int32_t(tagName.size()) + 3);
-  } else if (openEmpty) {
+    return count;
+  }
+  if (openEmpty) {
     if (!noBreak) markup.insert(0, kLineBreak);
     at = p.Offset + p.HeadLen();
   }

@@ -15,6 +15,7 @@ namespace {
 const char MSG_EMPTY_DOCUMENT[] = "Empty document";
 const char MSG_NO_ROOT[] = "No root element";
 const char MSG_ROOT_SIBLING[] = "Root element has sibling";
+const char MSG_OUT_OF_MEMORY[] = "Out of memory";
 
 std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 std::string AtOffset(int32_t offset) { return " at offset " + std::to_string(offset); }
@@ -208,10 +209,22 @@ private:
 
 bool TXmlDoc::SetText(const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
-  if (length > size_t(INT32_MAX)) throw std::bad_alloc();  // offsets are 32-bit
-  DocText.assign(text ? text : "", length);
-  ParseMessage.clear();
-  return ParseDocument();
+  try {
+    if (length > size_t(INT32_MAX)) throw std::bad_alloc();  // offsets are 32-bit
+    DocText.assign(text ? text : "", length);
+    ParseMessage.clear();
+    return ParseDocument();
+  } catch (const std::bad_alloc&) {
+    // A pass cut short leaves links into a table it never finished; the
+    // document is left empty instead, as a text without elements leaves it.
+    DocText.clear();
+    ParentIdx = CurIdx = ChildIdx = 0;
+    CurKind = 0;
+    UsedCount = 1;
+    if (Capacity > 0) RecordAt(0) = TXmlElemPos{};
+    ParseMessage.assign(MSG_OUT_OF_MEMORY);  // short enough for the string's own buffer
+    throw;
+  }
 }
 
 bool TXmlDoc::ParseDocument() {
