@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "message/address.h"
 #include "message/kiru_message.h"
@@ -64,9 +65,19 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
   const uint32_t status = ReadReplyField(reply, kReplyStatusOffset);
   Error = status ? ErrorValue(ERR_REPLY_STATUS, status) : 0;
   const uint32_t size = kReplyHeaderSize + static_cast<uint32_t>(bodyLength);
-  ReplyBuffer.Resize(size);
-  std::memcpy(ReplyBuffer.Data(), reply, size);
-  ParseReply();
+  try {
+    ReplyBuffer.Resize(size);
+    std::memcpy(ReplyBuffer.Data(), reply, size);
+    ParseReply();
+  } catch (const std::bad_alloc&) {
+    // A reply taken only in part must not read as accepted: it is reported
+    // as a body that could not be read, with nothing stored and no values
+    // left of it or of the reply before.
+    Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
+    ReplyBuffer.Free();
+    ResetReplySide();
+    throw;
+  }
 }
 
 void TKiruMessage::ParseReply() {

@@ -151,7 +151,13 @@ TEST(AllocationFailure, EveryStepOfAnExchange) {
     }
     // What survived the failure reads as it should, without being written again.
     ExpectStoredWhole(*m, reply);
-    if (failed[PUT_RESULT]) Take(*m, reply);
+    if (failed[PUT_RESULT]) {
+      // A reply taken in part reads as unreadable, with nothing of it kept.
+      EXPECT_EQ(m->GetError(), int64_t{TKiruMessage::ERR_BAD_DOCUMENT} << 32);
+      EXPECT_EQ(m->GetResult(), 0);
+      EXPECT_EQ(m->GetRetScreenCount(), 0);
+      Take(*m, reply);
+    }
     EXPECT_TRUE(ReadReply(*m) == taken) << "the reply as taken";
     const bool requestStored = !failed[PUT_SRC] && !failed[PUT_NAMING] && !failed[PUT_COUNT] && !failed[PUT_FULL];
     if (requestStored) {
@@ -166,6 +172,27 @@ TEST(AllocationFailure, EveryStepOfAnExchange) {
     m.reset();
     EXPECT_EQ(FailingAllocator::Live(), live) << "nothing leaks";
   }
+}
+
+// A large reply that cannot be stored after a small one with a status word:
+// the failed take must not leave the status cleared beside the earlier
+// reply's figures, as if a clean reply had been accepted.
+TEST(AllocationFailure, AReplyThatCannotBeStoredIsNotAccepted) {
+  TKiruMessage m;
+  Take(m, kBody, 5);
+  ASSERT_EQ(m.GetError(), int64_t{0x3000003C00000005});
+  ASSERT_EQ(m.GetRetScreenCount(), 4);
+  const std::vector<uint8_t> large = BuildReply(kBody + std::string(2 << 20, ' '));
+  FailingAllocator::FailAbove(1 << 20);
+  EXPECT_THROW(Take(m, large), std::bad_alloc);
+  FailingAllocator::FailAbove(0);
+  EXPECT_EQ(m.GetError(), int64_t{TKiruMessage::ERR_BAD_DOCUMENT} << 32);
+  EXPECT_EQ(m.GetResult(), 0);
+  EXPECT_EQ(m.GetRetScreenCount(), 0);
+  EXPECT_EQ(m.GetRetCPUUtilization(), kTextUnknown);
+  Take(m, large);
+  EXPECT_EQ(m.GetError(), 0);
+  EXPECT_EQ(m.GetRetScreenCount(), 4);
 }
 
 }  // namespace

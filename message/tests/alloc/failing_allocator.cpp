@@ -6,13 +6,14 @@
 namespace {
 
 int64_t gFailAt = 0;
+size_t gFailAbove = 0;
 int64_t gCounted = 0;
 bool gFailed = false;
 int64_t gLive = 0;
 
 void* Allocate(size_t size) {
   ++gCounted;
-  if (gFailAt != 0 && gCounted == gFailAt) {
+  if ((gFailAt != 0 && gCounted == gFailAt) || (gFailAbove != 0 && size > gFailAbove)) {
     gFailed = true;
     return nullptr;
   }
@@ -36,6 +37,7 @@ void FailAt(int64_t n) {
   gCounted = 0;
   gFailed = false;
 }
+void FailAbove(size_t bytes) { gFailAbove = bytes; }
 int64_t Counted() { return gCounted; }
 bool Failed() { return gFailed; }
 int64_t Live() { return gLive; }
