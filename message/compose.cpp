@@ -19,31 +19,29 @@ void TKiruMessage::Compose() {
   MsgValid = 0;
   TOrba::TDevNaming naming;
   if (!naming.Parse(MonitorNaming)) return;
-  MsgValid = 1;
 
   const TOrba::TDevID devId = naming.GetDevID();
   const char* const displayId = devId.Text();
 
+  // Every building step must succeed: a request that cannot hold its values
+  // (a ClientID too long for a start tag) is no valid request, and the
+  // message keeps what it had, as after a rejected naming.
   TXmlDoc doc;
   doc.SetText(kDeclaration);  // no root element yet: reported ill-formed, and built on below
-  doc.AddElement("Message", nullptr, 0);
-  doc.SetAttribute(doc.CurIdx, "ClientID", SrcID.c_str());
-  doc.EnterElement();
-  doc.AddElement("Naming", naming.GetNaming(), 0);
-  if (IsValidSplitCount(ScreenCount)) {
-    doc.AddElement("SetSplit", nullptr, 0);
-    doc.SetAttribute(doc.CurIdx, "DisplayID", displayId);
-    doc.SetAttribute(doc.CurIdx, "Count", ScreenCount);
+  bool built = doc.AddElement("Message", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "ClientID", SrcID.c_str()) &&
+               doc.EnterElement() && doc.AddElement("Naming", naming.GetNaming(), 0);
+  if (built && IsValidSplitCount(ScreenCount)) {
+    built = doc.AddElement("SetSplit", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) &&
+            doc.SetAttribute(doc.CurIdx, "Count", ScreenCount);
   }
-  if (IsValidFullScreenNo(FullScreenNo)) {
-    doc.AddElement("FullScreen", nullptr, 0);
-    doc.SetAttribute(doc.CurIdx, "DisplayID", displayId);
-    doc.SetAttribute(doc.CurIdx, "ScreenNo", FullScreenNo);
+  if (built && IsValidFullScreenNo(FullScreenNo)) {
+    built = doc.AddElement("FullScreen", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) &&
+            doc.SetAttribute(doc.CurIdx, "ScreenNo", FullScreenNo);
   }
-  doc.AddElement("QueryScreen", nullptr, 0);
-  doc.SetAttribute(doc.CurIdx, "DisplayID", displayId);
-  doc.SetAttribute(doc.CurIdx, "ScreenNo", -1);
-  doc.AddElement("System", nullptr, 0);
+  built = built && doc.AddElement("QueryScreen", nullptr, 0) &&
+          doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) && doc.SetAttribute(doc.CurIdx, "ScreenNo", -1) &&
+          doc.AddElement("System", nullptr, 0);
+  if (!built) return;
 
   // The message changes only once the document is complete: a composition
   // that runs out of memory stays dirty and is tried again on the next read.
@@ -52,6 +50,7 @@ void TKiruMessage::Compose() {
   BodyBuffer.Resize(static_cast<uint32_t>(text.size()));
   std::memcpy(BodyBuffer.Data(), text.data(), text.size());
   ResetReplySide();
+  MsgValid = 1;
   Dirty = 0;
 }
 

@@ -217,4 +217,37 @@ TEST(Compose, RejectedNamingOnANewMessageLeavesTheEmptyOutputs) {
   EXPECT_EQ(*reinterpret_cast<const char*>(static_cast<uintptr_t>(m.GetBody())), '\0');
 }
 
+// A ClientID whose escaped form does not fit a start tag (4,194,282 bytes or
+// more) cannot be written; the request is then no valid one, like a request
+// with a rejected naming, rather than a body without the attribute.
+TEST(Compose, AClientIDTooLongForTheStartTagComposesNoValidBody) {
+  const std::string tenMiB(10 << 20, 'c');
+  const std::string ampersands(1 << 20, '&');  // 5 MiB once escaped
+  for (const std::string* srcId : {&tenMiB, &ampersands}) {
+    TKiruMessage fresh;
+    Request(fresh, srcId->c_str(), "1001:192.0.2.10:7", 4, 2);
+    EXPECT_EQ(fresh.GetMsgValid(), 0);
+    EXPECT_EQ(fresh.GetBodySize(), 0u);
+    EXPECT_EQ(fresh.GetDestID(), "");
+
+    TKiruMessage m;
+    Request(m, "C01", "1001:192.0.2.10:7", 4, 2);
+    ASSERT_EQ(BodyText(m), kWorkedExample);
+    Take(m, kReplyBody);
+    m.PutSrcID(srcId->c_str());
+    EXPECT_EQ(m.GetMsgValid(), 0);
+    EXPECT_EQ(BodyText(m), kWorkedExample) << "the earlier composition's body stays";
+    EXPECT_EQ(m.GetRetScreenCount(), 4);
+    m.PutSrcID("C01");
+    EXPECT_EQ(m.GetMsgValid(), 1);
+    EXPECT_EQ(BodyText(m), kWorkedExample);
+  }
+  // The longest value that fits is still written whole.
+  TKiruMessage m;
+  const std::string longest(0x3FFFFF - std::strlen("<Message ClientID=\"\"/>"), 'c');
+  Request(m, longest.c_str(), "1001", 0, -2);
+  EXPECT_EQ(m.GetMsgValid(), 1);
+  EXPECT_NE(BodyText(m).find("ClientID=\"" + longest + "\""), std::string::npos);
+}
+
 }  // namespace
