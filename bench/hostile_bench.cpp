@@ -134,6 +134,41 @@ std::string FormsInNames() {
   return s + std::string(kBody - s.size(), ' ');
 }
 
+// End tags are looked up by name once one has missed: the text opens with
+// such a miss, then `block` as often as it fits inside the root.
+std::string AfterAMiss(const std::string& block) { return Fill("<r></zz>", block, "</r>"); }
+constexpr const char* kAfterMiss = "No start tag for end tag 'zz' at offset 3";
+
+// `count` nested start tags named `prefix` and a serial number, then `end`
+// that many times, then the end tag of a tag around them, which closes them.
+std::string NestedThen(int32_t count, const std::string& prefix, const std::string& end) {
+  std::string s = "<g>";
+  char serial[16];
+  for (int32_t n = 0; n < count; ++n) {
+    std::snprintf(serial, sizeof serial, "%07d", n);
+    s += "<" + prefix + serial + ">";
+  }
+  return s + Repeat(end, size_t(count)) + "</g>";
+}
+
+// Names whose FNV-1a hashes fall into 2,048 neighbouring slots of a 2^18 table,
+// which once made every push and pop probe a run as long as the nesting: a
+// block of 65,534 of them nested, then their end tags.
+std::string CollidingNames() {
+  std::string open, close;
+  char name[16];
+  for (uint32_t n = 0, found = 0; found < uint32_t(kDeep) - 1; ++n) {
+    std::snprintf(name, sizeof name, "c%x", n);
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    if ((h & 0x3FFFF) >= 2048) continue;
+    ++found;
+    open += std::string("<") + name + ">";
+    close = std::string("</") + name + ">" + close;
+  }
+  return open + close;
+}
+
 std::vector<TCase> Cases() {
   const std::string deep = Repeat("<a>", kDeep);
   const int32_t fillEnd = int32_t((kBody - deep.size()) / 4);  // units of 4 bytes after the nesting
@@ -162,6 +197,21 @@ std::vector<TCase> Cases() {
   // Found while proving the above: each once cost far more than its size.
   cases.push_back({"names full of end-tag forms", forms, &FlatBody(), "Root element has sibling",
                    AllAtTop(std::min(formTags, kDeep + 1), std::min(formTags, kDeep + 1))});
+  // End tags looked up by name, each shape once quadratic or close to it.
+  const std::string longPrefix(1000, 'p');
+  const std::string longName(100000, 'n');
+  const std::string formBytes = Repeat("=a[b]", 20);
+  cases.push_back({"crafted hash collisions", AfterAMiss(CollidingNames()), &FlatBody(), kAfterMiss, nullptr});
+  cases.push_back({"names sharing 1,000-byte prefixes",
+                   AfterAMiss(NestedThen(1000, longPrefix, "</" + longPrefix + ">")), &FlatBody(), kAfterMiss,
+                   nullptr});
+  cases.push_back({"100,000-byte names", AfterAMiss(NestedThen(20, longName, "</" + longName.substr(0, 1000) + ">")),
+                   &FlatBody(), kAfterMiss, nullptr});
+  cases.push_back({"names holding '=', '[' and ']'",
+                   AfterAMiss(NestedThen(1000, "t" + formBytes, "</t" + formBytes.substr(0, 52) + "c>")), &FlatBody(),
+                   kAfterMiss, nullptr});
+  cases.push_back({"distinct names, end tags matching none", AfterAMiss(NestedThen(kDeep - 2, "d", "</d>")),
+                   &FlatBody(), kAfterMiss, nullptr});
   cases.push_back({"quotes paired apart by the walk",
                    Fill("<Message><QueryScreenRet SplitCount=\"16\">", "<Job ScreenNo=1 Naming=b'c ' />",
                         "</QueryScreenRet></Message>"),

@@ -12,7 +12,7 @@ enum : uint16_t {
   NAME_DELIM = 0x0002,   // NextName: white space and "<>=\\/?!"
   ATTR_DELIM = 0x0004,   // FindAttribute, attribute names: "= \t\n\r>/?"
   VALUE_DELIM = 0x0008,  // FindAttribute, unquoted values: " \t\n\r>"
-  MATCH_TERM = 0x0010,   // TokenMatches, where a name may end: NUL and " =/[]"
+  MATCH_TERM = 0x0010,   // EndsForm, where a form of a name may end: NUL and " =/[]"
   TAG_NAME_END = 0x0020, // ScanMarkup, end of a tag name: " \t\n\r/>"
   NAME_START = 0x0040,   // ScanMarkup: 'A'-'Z', '_', ':' and every byte above 0x60
   STOP_GT = 0x0080,      // ScanMarkup stop bytes, one per byte that matters

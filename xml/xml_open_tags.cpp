@@ -1,25 +1,45 @@
 #include "xml/xml_open_tags.h"
 
-#include <cstring>
+#include <algorithm>
 #include <utility>
 
-#include "xml/xml_elem_pos.h"
 #include "xml/xml_token.h"
+
+// The tree holds the spelling of each open name: for each of its bytes and
+// for the NUL after it, three symbols below 16, whether a form of the name may
+// end before that byte (EndsForm), then the byte's high and low four bits. A
+// token matches a name exactly when the token's bytes spelled so, then a 1,
+// begin the name's spelling; so one walk of the token's length answers for
+// every open name at once. Each insertion adds at most two nodes (a leaf and
+// the node that splits an edge), and since tags close in the reverse order of
+// opening, a close undoes its insertion with one slot write.
 
 namespace {
 
-// An end tag's name is shorter than the longest end tag a record can hold, so
-// longer keys are never looked up and need not be counted.
-constexpr int32_t MAX_KEY = EP_TAIL_LEN_MAX - 3;
+// Symbol `d` of the spelling of the `length` bytes at `name`.
+int Symbol(const char* name, int32_t length, int32_t d) {
+  const int32_t i = d / 3;
+  const unsigned char c = i < length ? static_cast<unsigned char>(name[i]) : 0;
+  switch (d - 3 * i) {
+    case 0: return EndsForm(char(c)) ? 1 : 0;
+    case 1: return c >> 4;
+    default: return c & 15;
+  }
+}
 
-constexpr uint32_t HASH_START = 2166136261u;
-uint32_t HashStep(uint32_t h, char c) { return (h ^ static_cast<unsigned char>(c)) * 16777619u; }
-
-bool EndsKey(char c) { return c == '\0' || c == '=' || c == '[' || c == ']'; }
-
-// The bytes that may follow a form within a name, in byte order. A tag's name
-// holds no blank and no '/', the other bytes that end a form for TokenMatches.
-constexpr char kFormEnds[] = {'=', '[', ']'};
+// The first depth in [from, to) at which the spellings of a and b differ, or
+// `to`. Equal bytes spell alike, so whole bytes are compared as bytes.
+int32_t Diverge(const char* a, int32_t la, const char* b, int32_t lb, int32_t from, int32_t to) {
+  int32_t d = from;
+  for (; d < to && d % 3 != 0; ++d)
+    if (Symbol(a, la, d) != Symbol(b, lb, d)) return d;
+  int32_t i = d / 3;
+  const int32_t bytes = std::min({to / 3, la, lb});
+  while (i < bytes && a[i] == b[i]) ++i;
+  for (d = std::max(d, 3 * i); d < to; ++d)  // at most the three symbols of one byte
+    if (Symbol(a, la, d) != Symbol(b, lb, d)) return d;
+  return to;
+}
 
 }  // namespace
 
@@ -29,8 +49,7 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
   TEntry& entry = Entries[Count];
   entry.Index = index;
   entry.Mark = mark;
-  entry.Ordered = FormsBetween.end();
-  if (Indexed) AddToIndex(entry);
+  if (!Nodes.empty()) AddToTree(entry);
   if (++Count == RoomCount) {
     const int32_t room = 2 * RoomCount + 6;
     std::unique_ptr<TEntry[]> grown(new TEntry[size_t(room)]);
@@ -42,139 +61,88 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
 
 void TXmlOpenTags::Pop() {
   --Count;
-  TEntry& entry = Entries[Count];
-  if (!Indexed) return;
-  CountKeys(entry.Tag, -1);
-  if (entry.Ordered != FormsBetween.end()) FormsBetween.erase(entry.Ordered);
+  const TUndo& undo = Entries[Count].Undo;
+  if (Nodes.empty() || undo.Node < 0) return;
+  Nodes[size_t(undo.Node)].Child[undo.Slot] = undo.Child;
+  Nodes.resize(size_t(undo.NodesBefore));
 }
 
-void TXmlOpenTags::AddToIndex(TEntry& entry) {
-  if (CountKeys(entry.Tag, +1)) {
-    // A form is at most MAX_KEY bytes; the byte after it decides the rest.
-    const size_t length = entry.Tag.Label.size();
-    const size_t kept = length <= size_t(MAX_KEY) ? length : size_t(MAX_KEY) + 1;
-    entry.Ordered = FormsBetween.emplace(Text + entry.Tag.Begin + 1, kept);
-  }
-}
-
-// A start tag's name follows its '<' in the text, so the text holds the keys:
-// the name's shortest form and the whole name. True when forms lie between.
-bool TXmlOpenTags::CountKeys(const TXmlMarkup& tag, int32_t step) {
-  const int32_t offset = tag.Begin + 1;
-  const int32_t length = int32_t(tag.Label.size());
-  const int32_t limit = length < MAX_KEY ? length : MAX_KEY;
-  uint32_t h = HASH_START;
-  bool counted = false, between = false;
-  for (int32_t k = 1; k <= limit; ++k) {
-    h = HashStep(h, Text[offset + k - 1]);
-    if (k == length || EndsKey(Text[offset + k])) {
-      if (counted && k < length) {
-        between = true;
-      } else if (step > 0) {
-        AddKey(h, offset, k);
-      } else {
-        DropKey(h, offset, k);
-      }
-      counted = true;
-    }
-  }
-  return between;
-}
-
-// The names that begin with `form` lie together in byte order, ordered by the
-// byte that follows it there; one lookup per byte that may end a form.
-bool TXmlOpenTags::AnyFormBetween(std::string_view form) {
-  Probe.assign(form.data(), form.size());
-  Probe += kFormEnds[0];
-  for (char end : kFormEnds) {
-    Probe.back() = end;
-    const TNames::const_iterator it = FormsBetween.lower_bound(Probe);
-    if (it == FormsBetween.end() || it->compare(0, form.size(), form) != 0) return false;
-    const char next = (*it)[form.size()];  // not below `end`
-    if (next == '=' || next == '[' || next == ']') return true;
-    if (static_cast<unsigned char>(next) > ']') return false;
-  }
-  return false;
-}
-
-const TXmlOpenTags::TKeySlot* TXmlOpenTags::FindKey(uint32_t hash, int32_t offset,
-                                                    int32_t length) const {
-  if (!Keys) return nullptr;
-  for (uint32_t i = hash & KeyMask;; i = (i + 1) & KeyMask) {
-    const TKeySlot& slot = Keys[i];
-    if (slot.Length == 0) return nullptr;
-    if (slot.Hash == hash && slot.Length == length &&
-        std::memcmp(Text + slot.Offset, Text + offset, size_t(length)) == 0)
-      return &slot;
-  }
-}
-
-void TXmlOpenTags::AddKey(uint32_t hash, int32_t offset, int32_t length) {
-  if (!Keys || int64_t(KeysFilled + 1) * 4 > int64_t(KeyMask + 1) * 3) RebuildKeys();
-  TKeySlot* reuse = nullptr;
-  uint32_t i = hash & KeyMask;
-  for (;; i = (i + 1) & KeyMask) {
-    TKeySlot& slot = Keys[i];
-    if (slot.Length == 0) break;
-    if (slot.Hash == hash && slot.Length == length &&
-        std::memcmp(Text + slot.Offset, Text + offset, size_t(length)) == 0) {
-      if (slot.Count++ == 0) ++KeysLive;
+// A start tag's name follows its '<' in the text, which stays unchanged, so
+// the tree keeps only offsets. The pass refuses tags longer than a record can
+// hold, so the spelling's depth stays far below the range of int32_t.
+void TXmlOpenTags::AddToTree(TEntry& entry) {
+  const int32_t source = entry.Tag.Begin + 1;
+  const char* name = Text + source;
+  const int32_t length = int32_t(entry.Tag.Label.size());
+  const int32_t total = 3 * (length + 1);
+  TUndo& undo = entry.Undo;
+  undo = TUndo{int32_t(Nodes.size()), -1, 0, 0};
+  int32_t node = 0;
+  int32_t d = 0;
+  for (;;) {
+    const int slot = Symbol(name, length, d);
+    const int32_t c = Nodes[size_t(node)].Child[slot];
+    TNode leaf;
+    leaf.Depth = total;
+    leaf.Source = source;
+    leaf.Length = length;
+    if (c == 0) {
+      undo.Node = node;
+      undo.Slot = slot;
+      Nodes.push_back(leaf);
+      Nodes[size_t(node)].Child[slot] = undo.NodesBefore;
       return;
     }
-    if (slot.Count == 0 && !reuse) reuse = &slot;
-  }
-  if (!reuse) {
-    reuse = &Keys[i];
-    ++KeysFilled;
-  }
-  *reuse = TKeySlot{hash, offset, length, 1};
-  ++KeysLive;
-}
-
-void TXmlOpenTags::DropKey(uint32_t hash, int32_t offset, int32_t length) {
-  TKeySlot* slot = const_cast<TKeySlot*>(FindKey(hash, offset, length));
-  if (--slot->Count == 0) --KeysLive;
-}
-
-// Sized for the live keys alone, so keys of closed tags do not pile up.
-void TXmlOpenTags::RebuildKeys() {
-  uint32_t size = 16;
-  while (size < uint32_t(KeysLive + 1) * 4) size *= 2;
-  std::unique_ptr<TKeySlot[]> keys(new TKeySlot[size]());
-  const uint32_t mask = size - 1;
-  if (Keys) {
-    for (uint32_t j = 0; j <= KeyMask; ++j) {
-      const TKeySlot& slot = Keys[j];
-      if (slot.Count == 0) continue;
-      uint32_t i = slot.Hash & mask;
-      while (keys[i].Length != 0) i = (i + 1) & mask;
-      keys[i] = slot;
+    const TNode child = Nodes[size_t(c)];
+    const int32_t e = Diverge(name, length, Text + child.Source, child.Length, d + 1, std::min(child.Depth, total));
+    // A name holds no NUL, so no spelling begins another: reaching the end
+    // of this one means reaching the leaf of the same name.
+    if (e == total) return;
+    if (e < child.Depth) {
+      TNode split;
+      split.Depth = e;
+      split.Source = child.Source;
+      split.Length = child.Length;
+      split.Child[Symbol(Text + child.Source, child.Length, e)] = c;
+      split.Child[Symbol(name, length, e)] = undo.NodesBefore + 1;
+      Nodes.push_back(split);
+      Nodes.push_back(leaf);
+      undo.Node = node;
+      undo.Slot = slot;
+      undo.Child = c;
+      Nodes[size_t(node)].Child[slot] = undo.NodesBefore;
+      return;
     }
+    node = c;
+    d = e;
   }
-  Keys = std::move(keys);
-  KeyMask = mask;
-  KeysFilled = KeysLive;
+}
+
+// Whether some open name has the `length` bytes at `name` as a form: whether
+// their spelling, then a 1, leads along the tree. The NUL after the bytes
+// supplies the 1, since a name's end ends a form.
+bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
+  const int32_t total = 3 * length + 1;
+  int32_t node = 0;
+  for (int32_t d = 0; d < total;) {
+    const int32_t c = Nodes[size_t(node)].Child[Symbol(name, length, d)];
+    if (c == 0) return false;
+    const TNode& child = Nodes[size_t(c)];
+    const int32_t to = std::min(child.Depth, total);
+    if (Diverge(name, length, Text + child.Source, child.Length, d + 1, to) < to) return false;
+    node = c;
+    d = to;
+  }
+  return true;
 }
 
 int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
   if (Count > 0 && TokenMatches(token, Entries[Count - 1].Tag.Label.c_str())) return Count - 1;
-  if (!Indexed) {
-    Indexed = true;
-    for (int32_t pos = 0; pos < Count; ++pos) AddToIndex(Entries[pos]);
+  if (Nodes.empty()) {
+    Nodes.emplace_back();
+    for (int32_t pos = 0; pos < Count; ++pos) AddToTree(Entries[pos]);
   }
-  const int32_t length = token.End - token.Start + 1;
-  if (length <= MAX_KEY) {
-    uint32_t h = HASH_START;
-    bool inner = false;  // the form holds a '=', '[' or ']': it may lie between
-    for (int32_t k = 0; k < length; ++k) {
-      h = HashStep(h, Text[token.Start + k]);
-      inner = inner || EndsKey(Text[token.Start + k]);
-    }
-    const TKeySlot* slot = length > 0 ? FindKey(h, token.Start, length) : nullptr;
-    if ((!slot || slot->Count == 0) &&
-        (!inner || !AnyFormBetween(std::string_view(Text + token.Start, size_t(length)))))
-      return -1;
-  }
+  if (!NamesAny(Text + token.Start, token.End - token.Start + 1)) return -1;
   for (int32_t pos = Count - 2; pos >= 0; --pos)  // the innermost was tried above
     if (TokenMatches(token, Entries[pos].Tag.Label.c_str())) return pos;
   return -1;

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <string>
-#include <string_view>
+#include <vector>
 
 #include "xml/xml_markup.h"
 
@@ -16,14 +14,10 @@ struct TXmlToken;
 //
 // An end tag is first tried against the innermost open tag, which it names in
 // every well-formed document. From the first end tag that does not name it
-// on, the forms in which an end tag can name an open tag (the name, and each
-// of its prefixes that stops before '=', '[' or ']') are indexed, so an end
-// tag that matches nothing is rejected without walking the stack. A hash table counts each tag's shortest form and its whole name.
-// Forms in between, of names holding two or more of those bytes, would take
-// a table entry for every two bytes of such a name; those names are kept in
-// byte order instead, where any form is a few lookups away. A match is still
-// searched innermost first, which costs no more than the elements that the
-// match then closes.
+// on, the open names are also kept in a radix tree, so that an end tag that
+// names none of them is rejected in time proportional to its own length,
+// whatever the names are. A match is still searched innermost first, which
+// costs no more than the elements that the match then closes.
 class TXmlOpenTags {
 public:
   explicit TXmlOpenTags(const char* text);
@@ -47,38 +41,35 @@ public:
   int32_t FindMatch(const TXmlToken& token);
 
 private:
-  using TNames = std::multiset<std::string_view>;
-
+  // What inserting one name changed in the tree: the nodes from NodesBefore
+  // on were added and hang from one slot, which held Child before.
+  struct TUndo {
+    int32_t NodesBefore = 0;
+    int32_t Node = -1;  // -1: the name was in the tree already
+    int32_t Slot = 0;
+    int32_t Child = 0;
+  };
   struct TEntry {
     TXmlMarkup Tag;
     int32_t Index = 0;
     int32_t Mark = 0;
-    TNames::iterator Ordered;  // the name among FormsBetween, or FormsBetween.end()
+    TUndo Undo;
   };
-  struct TKeySlot {
-    uint32_t Hash;
-    int32_t Offset;  // of the key's bytes in the text, which stays unchanged
-    int32_t Length;  // 0: slot never used
-    int32_t Count;   // open tags having this key; 0: free for another key
+  // A tree node and the edge above it: the symbols from the parent's depth up
+  // to Depth of the spelling of the name at Source (Length bytes) in the text.
+  struct TNode {
+    int32_t Child[16] = {};
+    int32_t Depth = 0;
+    int32_t Source = 0;
+    int32_t Length = 0;
   };
 
-  void AddToIndex(TEntry& entry);
-  bool CountKeys(const TXmlMarkup& tag, int32_t step);
-  bool AnyFormBetween(std::string_view form);
-  void AddKey(uint32_t hash, int32_t offset, int32_t length);
-  void DropKey(uint32_t hash, int32_t offset, int32_t length);
-  const TKeySlot* FindKey(uint32_t hash, int32_t offset, int32_t length) const;
-  void RebuildKeys();
+  void AddToTree(TEntry& entry);
+  bool NamesAny(const char* name, int32_t length) const;
 
   const char* Text;
   std::unique_ptr<TEntry[]> Entries;
   int32_t RoomCount = 6;
   int32_t Count = 0;
-  bool Indexed = false;   // the open tags are indexed (since the first end tag that missed)
-  std::unique_ptr<TKeySlot[]> Keys;
-  uint32_t KeyMask = 0;   // table size − 1; the table is empty while Keys is null
-  int32_t KeysFilled = 0; // slots ever used since the last rebuild
-  int32_t KeysLive = 0;   // slots with a count
-  TNames FormsBetween;    // open names with forms between the shortest and the whole
-  std::string Probe;      // a form and one more byte, for the ordered lookups
+  std::vector<TNode> Nodes;  // empty until the first end tag that missed; then [0] is the root
 };

@@ -46,7 +46,7 @@ std::string TokenText(const TXmlToken& token) {
 static bool NameMatches(const char* bytes, int32_t n, const char* name) {
   for (int32_t k = 0; k < n; ++k)
     if (name[k] != bytes[k]) return false;
-  return Is(name[n], XmlChar::MATCH_TERM);
+  return EndsForm(name[n]);
 }
 
 bool TokenMatches(const TXmlToken& token, const char* name) {

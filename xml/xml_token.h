@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "xml/xml_char_class.h"
+
 inline constexpr uint32_t TOK_QUOTED = 0x8000;  // the last token FindAttribute read was a quoted value
 
 // One token inside a tag of a document text, by the offsets of its first and
@@ -29,8 +31,13 @@ bool NextName(TXmlToken& token);
 
 std::string TokenText(const TXmlToken& token);
 
-// The token equals the start of `name`, and `name` ends there or goes on with
-// one of " =/[]" ("Job" matches "Job" and "Job[2]", not "Jobs"). Case matters.
+// Whether a form of a name may end right before byte `next` of the name (its
+// NUL included): the one rule by which an end tag names an open tag.
+inline bool EndsForm(char next) { return XmlChar::Is(next, XmlChar::MATCH_TERM); }
+
+// The token is a form of `name`: it equals the start of `name`, and EndsForm
+// holds for the byte of `name` that follows ("Job" matches "Job" and
+// "Job[2]", not "Jobs"). Case matters.
 bool TokenMatches(const TXmlToken& token, const char* name);
 
 // Walks a start tag from Next (right after its '<') to the value of attribute

@@ -252,6 +252,57 @@ TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
   }
 }
 
+// The tree behind the lookups, once a miss has switched it on, gives what a
+// walk of the stack gives: for names that share all but their last byte, a
+// name and its form before a terminator, names holding ' ' or '/' (which the
+// class accepts even though the scanner never makes them), the same name
+// open twice, and after closes have taken splits and leaves back out. Each
+// lookup runs with another tag innermost, so that the tree answers it.
+TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
+  // "+name" opens, "-" closes the innermost, "?name" looks up.
+  const char* const steps[] = {
+      "+r",   "?zz",  "+pppq", "+pppr", "+ppp=x", "?ppp", "?pppq", "?pppr", "?pp",  "?pppq=",
+      "+a b", "?a",   "?a b",  "+c/d",  "?c",     "?c/d", "?c/",   "+e[1]", "+e[1]", "?e[1",
+      "?e",   "-",    "?e",    "-",     "?e",     "-",    "?c",    "?a",    "-",     "?a",
+      "?ppp", "-",    "?ppp",  "?pppr", "-",      "?pppr", "?pppq", "-",    "?pppq", "?r",
+      "+",    "?",    "-",     "?r",
+  };
+  std::string text = "z";  // the name of the innermost tag during lookups
+  std::vector<int32_t> at;
+  for (const char* step : steps) {
+    at.push_back(int32_t(text.size()));
+    text += step;
+  }
+  TXmlOpenTags open(text.c_str());
+  std::vector<std::string> names;  // the walk's stack
+  const auto push = [&](int32_t begin, const std::string& name) {
+    TXmlMarkup& slot = open.ScanSlot();
+    slot.Begin = begin;
+    slot.Label = name;
+    open.Push(int32_t(names.size() + 1), 0);
+    names.push_back(name);
+  };
+  for (size_t k = 0; k < at.size(); ++k) {
+    const std::string name = steps[k] + (steps[k][0] == '-' ? 0 : 1);
+    if (steps[k][0] == '+') {
+      push(at[k], name);
+    } else if (steps[k][0] == '-') {
+      open.Pop();
+      names.pop_back();
+    } else {
+      push(-1, "z");
+      TXmlToken token(text.c_str());
+      token.Start = at[k] + 1;
+      token.End = token.Start + int32_t(name.size()) - 1;
+      int32_t expected = int32_t(names.size()) - 1;
+      while (expected >= 0 && !TokenMatches(token, names[size_t(expected)].c_str())) --expected;
+      EXPECT_EQ(open.FindMatch(token), expected) << "step " << k << ": " << steps[k];
+      open.Pop();
+      names.pop_back();
+    }
+  }
+}
+
 TEST(XmlParser, DeepNestingIsWellFormed) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "<e" + std::to_string(i) + ">";
