@@ -2,9 +2,11 @@
 
 #include "cli/commands.h"
 #include "cli/error_text.h"
+#include "cli/gb_text.h"
 #include "cli/options.h"
 #include "cli/reply_file.h"
 #include "cli/reply_format.h"
+#include "cli/reply_message.h"
 
 namespace {
 
@@ -18,7 +20,8 @@ const char kDecodeHelp[] =
     "camera naming, status code and text, video state) and the system figures.\n"
     "\n"
     "  --json      print a JSON array with one object per file, also for the files\n"
-    "              that could not be decoded\n"
+    "              that could not be decoded; the object of a decoded reply is a\n"
+    "              description from which make-reply writes the same reply\n"
     "  --raw       leave the texts in code page 936, as the message holds them;\n"
     "              without it they are converted to UTF-8 (not with --json)\n"
     "  -h, --help  print this help\n"
@@ -51,12 +54,18 @@ int RunDecode(const std::vector<std::string>& args, std::istream& in, std::ostre
   bool printed = false;
   for (const std::string& path : parsed.Operands) {
     TReplyFile file = ReadReplyFile(path, in);
-    TDecodedFile one{path, std::move(file.Problem), {}};
+    TDecodedFile one{path, std::move(file.Problem), {}, {}};
     if (!one.Problem.empty()) {
       err << "kirumsg decode: " << path << ": " << one.Problem << '\n';
       status = kExitFailure;
     } else {
       one.Reply = DecodeReply(file.Bytes);
+      // The JSON entry is a description of the reply: where its values would
+      // make another body, the body itself goes with them.
+      if (json) {
+        one.Body = BodyNotRebuilt(file.Bytes, one.Reply);
+        if (one.Body) one.Body = GbToUtf8(*one.Body);
+      }
       if (!raw) one.Reply = ReplyToUtf8(std::move(one.Reply));
       const TErrorText error = DescribeError(one.Reply.Error);
       if (error.Refused) {

@@ -69,3 +69,17 @@ std::string Utf8ToGb(const std::string& utf8) {
     out += '?';
   });
 }
+
+std::optional<std::string> Utf8ToGbExact(const std::string& utf8, std::string* refused) {
+  static const TIconv convert("CP936", "UTF-8");
+  bool converted = true;
+  std::string gb = convert.Convert(utf8, [&](char*& in, size_t& left, std::string&) {
+    const size_t n = Utf8SequenceLength(in, left);
+    if (converted) *refused = std::string(in, n);
+    converted = false;
+    in += n;
+    left -= n;
+  });
+  if (!converted) return std::nullopt;
+  return gb;
+}

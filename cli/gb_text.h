@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Conversions between UTF-8 and the 8-bit texts of the message, which are in
@@ -11,3 +12,7 @@ std::string GbToUtf8(const std::string& gb);
 // Characters that code page 936 cannot represent, and bytes that are no valid
 // UTF-8, become '?', as the automation boundary does with its default character.
 std::string Utf8ToGb(const std::string& utf8);
+
+// The same conversion without a stand-in: nothing when a character cannot be
+// converted, and then `*refused` is the first such (its UTF-8 bytes).
+std::optional<std::string> Utf8ToGbExact(const std::string& utf8, std::string* refused);

@@ -8,6 +8,7 @@ namespace {
 const char kUsage[] =
     "Usage: kirumsg compose --naming NAMING [options]   write a request body\n"
     "       kirumsg decode [--json | --raw] FILE...     show what a client reads from replies\n"
+    "       kirumsg make-reply [-o FILE] DESCRIPTION    write a reply from a JSON description\n"
     "       kirumsg COMMAND --help                      help for one command\n"
     "       kirumsg --version                           print the version\n";
 
@@ -19,6 +20,7 @@ const struct {
 } kCommands[] = {
     {"compose", RunCompose},
     {"decode", RunDecode},
+    {"make-reply", RunMakeReply},
 };
 
 }  // namespace

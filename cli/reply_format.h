@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ struct TDecodedFile {
   std::string Path;
   std::string Problem;
   TDecodedReply Reply;
+  std::optional<std::string> Body;  // for JSON: the body, where the values read would not give it back
 };
 
 // A block of property lines and a table of the windows. `raw` says that the
