@@ -1,8 +1,8 @@
 // A byte stream decoded into building and navigation calls, AddElement with
 // any flags among them, on an empty document, on the request's declaration or
 // on parsed text. After every call the element table is sound and the call
-// answered as its rules say. A document built from nothing parses back into
-// the very table the builder kept.
+// answered as its rules say. A document built from nothing or on well-formed
+// parsed text parses back into the very table the builder kept.
 
 #include <algorithm>
 #include <cstddef>
@@ -72,11 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TXmlDoc doc;
   const uint8_t start = in.Byte() % 3;
   if (start == 1) doc.SetText(kDeclaration);
-  if (start == 2) doc.SetText(in.Bytes(255).c_str());
+  const bool wellFormed = start == 2 && doc.SetText(in.Bytes(255).c_str());
   RequireSound(CheckXmlInvariants(doc), "SetText");
-  // From nothing, with names that read back, the text must parse into the
-  // same table, provided no bare start tag was written.
-  bool reparses = start != 2;
+  // From nothing or from a well-formed parsed text, with names that read
+  // back, the text must parse into the same table, provided no bare start
+  // tag was written: the builder declines what the scanner would read
+  // otherwise.
+  bool reparses = start != 2 || wellFormed;
 
   for (int step = 0; step < 200 && !in.Done(); ++step) {
     const uint8_t op = in.Byte() % 8;
@@ -94,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool expected = !((flags & XmlAddAsChild) && doc.CurIdx == 0) &&
                               !((flags & XmlAddUnended) && text.c_str()[0] != '\0');
         const bool added = doc.AddElement(name.c_str(), withText ? text.c_str() : nullptr, flags);
-        Require(added == expected, "AddElement declines exactly in its two cases");
+        // Parsed text may hold a one-tag parent whose name the end tag written
+        // for it would not match.
+        Require(added == expected || (start == 2 && !added), "AddElement declines exactly in its two cases");
         if (!added) {
           Require(doc.DocText.size() == sizeBefore && doc.CurIdx == curBefore, "a declined AddElement changes nothing");
           break;

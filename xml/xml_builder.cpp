@@ -4,6 +4,7 @@
 
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_markup.h"
 #include "xml/xml_token.h"
 
 namespace {
@@ -17,6 +18,27 @@ bool IsOneTag(const TXmlElemPos& e) { return e.HeadLen() == e.TotalLen; }
 bool IsOpenEmpty(const TXmlElemPos& e) { return e.TotalLen - e.HeadLen() - e.TailLen() == 0; }
 
 }  // namespace
+
+// Whether replacing `count` bytes at `at` by `v` leaves the start tag of `e`
+// reading as the table has it: the same name, the same '>' (moved by the
+// change in length) and the same self-closing form. The attribute walk reads
+// some odd tags differently from the scanner ("<a b=x'y>'>", "<a=b/>"); an
+// edit there is declined rather than made to corrupt the table. `v` is a
+// quoted, escaped value, perhaps behind a blank, a name and "=", or behind "=".
+bool TXmlDoc::KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, const std::string& v) const {
+  const char* text = DocText.c_str();
+  const int32_t gt = e.Offset + e.HeadLen() - 1;
+  const int32_t nameEnd = StartTagNameEnd(text, e.Offset + 1);
+  if (at < nameEnd || (at == nameEnd && v[0] != ' ') || at + count > gt) return false;
+  // `v` holds no '>' and no quotes but its value's own pair, so the rest of
+  // the tag reads as before if the edit begins and ends outside quotes.
+  if (!OutsideQuotes(text, nameEnd, at) || !OutsideQuotes(text, nameEnd, at + count)) return false;
+  // The bytes before the '>' change only when the edit reaches them.
+  const bool closed = ClosesItself(text, nameEnd, gt);
+  if (at + count == gt) return !closed;
+  if (at + count == gt - 1) return closed == (text[gt - 1] == '/');
+  return true;
+}
 
 bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   const bool asChild = (flags & XmlAddAsChild) != 0;
@@ -39,6 +61,9 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
     if (IsOneTag(p)) {
       const size_t parentName = TagNameOf(parent).size();
       if (int64_t(parentName) + 3 > EP_TAIL_LEN_MAX) return false;
+      // The end tag written for the parent must name it as the scanner reads
+      // the name ("<a!b/>" is an "a!b", which "</a>" would not end).
+      if (int32_t(parentName) != StartTagNameEnd(DocText.c_str(), p.Offset + 1) - p.Offset - 1) return false;
       opened = (noBreak ? 1 : 3) + 2 + parentName;  // ">" (CR LF) and "</" with the name
     } else if (IsOpenEmpty(p) && !noBreak) {
       opened = 2;
@@ -247,6 +272,8 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   int32_t at;
   int32_t count = 0;
   if (!found) {
+    // A name holding a quote or a '>' would change where the tag ends.
+    if (std::strpbrk(name, "\"'>") != nullptr) return false;
     at = token.Next;
     v += ' ';
     v += name;
@@ -266,9 +293,7 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   v += '"';
   AppendEscaped(v, value, XmlEscQuotes);
   v += '"';
-  // Quotes that the tag scan and the attribute walk read differently could
-  // put the place outside the start tag; the table would no longer fit.
-  if (at <= e.Offset || at + count > tagEnd) return false;
+  if (!KeepsStartTag(e, at, count, v)) return false;
   const int64_t delta = int64_t(v.size()) - count;
   if (e.HeadLen() + delta > EP_HEAD_LEN_MAX || int64_t(DocText.size()) + delta > kTextMax)
     return false;

@@ -85,6 +85,7 @@ private:
 
   int32_t FindNextElement(int32_t parent, int32_t after, const char* name) const;
 
+  bool KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, const std::string& v) const;
   int32_t InsertMarkup(int32_t parent, int32_t& after, int flags, std::string& markup, int32_t& offset);
   void LinkElement(int32_t parent, int32_t after, int32_t added);
   void ShiftFollowing(int32_t index, int32_t delta);

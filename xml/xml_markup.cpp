@@ -50,9 +50,6 @@ const char* UnitName(int32_t kind, bool inDoctype) {
   }
 }
 
-bool MayPrecedeEmptySlash(char c) {
-  return Is(c, XmlChar::SPACE) || c == '\'' || c == '"';
-}
 
 // The offset of the closing quote that matches the one at `i`, or of the NUL
 // (or, with `alsoLt`, of a '<') that comes first.
@@ -154,6 +151,26 @@ int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
 
 }  // namespace
 
+int32_t StartTagNameEnd(const char* text, int32_t from) { return SkipUntil(text, from, XmlChar::TAG_NAME_END); }
+
+bool OutsideQuotes(const char* text, int32_t from, int32_t p) {
+  for (int32_t i = from;;) {
+    i = SkipUntil(text, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+    if (i >= p || (text[i] != '"' && text[i] != '\'')) return true;
+    i = SkipQuoted(text, i, false);
+    if (i >= p) return false;
+    ++i;
+  }
+}
+
+// The '/' must follow the name at once or stand after white space or a quote.
+bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt) {
+  if (gt - 1 < nameEnd || text[gt - 1] != '/') return false;
+  if (gt - 2 < nameEnd) return true;
+  const char before = text[gt - 2];
+  return Is(before, XmlChar::SPACE) || before == '\'' || before == '"';
+}
+
 // The bytes that open a unit ("<", "<!", "<!-", ...) decide its kind one at a
 // time; from then on the unit's body is read by SkipBody, which passes over
 // every byte that cannot end it (a name, character data, quoted values, the
@@ -200,9 +217,7 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
         break;
       }
       endOffset = i;  // a '>' that meets the terminator
-      if (kind == MK_ELEMENT && i - 1 >= nameEnd && s[i - 1] == '/' &&
-          (i - 2 < nameEnd || MayPrecedeEmptySlash(s[i - 2])))
-        markup.MarkupFlags |= MK_EMPTY_TAG;
+      if (kind == MK_ELEMENT && ClosesItself(s, nameEnd, i)) markup.MarkupFlags |= MK_EMPTY_TAG;
       term = TERM_NONE;
       if (!inDoctype) break;
       state = ST_DOCTYPE;

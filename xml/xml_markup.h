@@ -32,3 +32,16 @@ struct TXmlMarkup {
 // For an end tag the token's Start and End are set to its name. Malformed
 // markup comes back as MK_ERROR with a positioned message, never as a failure.
 int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup);
+
+// The scanner's reading of a start tag, for the builder, which edits start
+// tags and must leave them reading as its table says.
+//
+// The end of the tag name that begins at `from` (right after the '<').
+int32_t StartTagNameEnd(const char* text, int32_t from);
+// Whether the byte at `p` stands outside quoted values, quotes paired from
+// `from` on (the end of the tag name) as the scanner pairs them; p is not
+// before `from`, nor behind the tag's '>'.
+bool OutsideQuotes(const char* text, int32_t from, int32_t p);
+// Whether a start tag whose name ends at `nameEnd` and whose '>' is at `gt`
+// closes itself ("<a/>", "<a b='1'/>", "<a />").
+bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt);

@@ -134,6 +134,17 @@ private:
     return text;
   }
 
+  // A one-tag parent that a first child would open, whose name the markup
+  // scanner reads otherwise ("<x=y/>" names "x=y"): the end tag written for
+  // it would end nothing, so the builder declines.
+  bool OpensUnreadableParent(int32_t parent) const {
+    if (parent == 0) return false;
+    const TXmlElemPos& p = Doc.RecordAt(parent);
+    if (p.HeadLen() != p.TotalLen) return false;
+    const char* name = Doc.DocText.c_str() + p.Offset + 1;
+    return Doc.TagNameOf(parent) != std::string(name, std::strcspn(name, " \t\n\r/>"));
+  }
+
   std::string Add() {
     static const int optional[] = {XmlAddCData,  XmlAddNoBreak, XmlAddSpacedEmpty, XmlEscKeepEntities,
                                    XmlEscQuotes, XmlAddBefore,  XmlAddAsChild};
@@ -149,7 +160,8 @@ private:
     const std::string before = Doc.DocText;
     const int32_t used = Doc.UsedCount, parent = Doc.ParentIdx, cur = Doc.CurIdx, child = Doc.ChildIdx;
     const bool asChild = (flags & XmlAddAsChild) != 0;
-    const bool declines = (asChild && cur == 0) || ((flags & XmlAddUnended) && textArg && *textArg);
+    const bool declines = (asChild && cur == 0) || ((flags & XmlAddUnended) && textArg && *textArg) ||
+                          OpensUnreadableParent(asChild ? cur : parent);
     const bool added = Doc.AddElement(name, textArg, flags);
     if (added == declines) return std::string("AddElement answered ") + (added ? "true" : "false");
     if (!added) {

@@ -408,18 +408,51 @@ TEST(SetAttribute, Declines) {
   EXPECT_SOUND(doc);
 }
 
-TEST(SetAttribute, KeepsEditsInsideTheStartTag) {
-  // The tag scan takes the '"' inside the name for an opening quote and ends
-  // the tag at the first '>'; the attribute walk reads a quoted value from the
-  // apostrophe on and passes that '>', so the place it finds lies outside.
-  // After the empty value of "k=" the attribute walk reads on past the '>'
-  // into the content. Both times the edit is declined.
-  for (const char* start : {"<e x\"y 'z\" > ' w></e>", "<e k=></e>"}) {
+// The attribute walk reads some odd start tags otherwise than the markup
+// scanner, whose reading the table holds. An edit there would leave a record
+// that no longer delimits its element (a fresh parse of the new text shows
+// it), so it is declined and nothing changes.
+TEST(SetAttribute, DeclinesWhereTheScannerReadsTheTagOtherwise) {
+  const struct {
+    const char* Start;
+    const char* Element;
+    const char* Name;
+  } cases[] = {
+      {"<e x\"y 'z\" > ' w></e>", "e", "q"},  // the place found lies behind the tag's '>'
+      {"<e k=></e>", "e", "q"},                  // the walk reads on into the content
+      {"<a b=x'y>'></a>", "a", "b"},             // the value holds the quote that the tag's '>' is inside
+      {"<a=b/>", "a", "k"},                      // would land between '/' and '>'
+      {"<a b=c d/>", "a", "k"},                  // would make the tag close itself
+      {"<a k/></a>", "a", "k"},                  // "=" and a value for a bare name, likewise
+      {"<a?x/>", "a", "k"},                      // would land inside the name "a?x"
+  };
+  for (const auto& c : cases) {
     TXmlDoc doc;
-    doc.SetText(start);
-    ASSERT_TRUE(doc.FindElement("e"));
-    EXPECT_FALSE(doc.SetAttribute(doc.CurIdx, "q", "v")) << start;
+    doc.SetText(c.Start);
+    ASSERT_TRUE(doc.FindElement(c.Element)) << c.Start;
+    EXPECT_FALSE(doc.SetAttribute(doc.CurIdx, c.Name, "v")) << c.Start;
+    EXPECT_EQ(doc.GetText(), c.Start);
+    EXPECT_SOUND(doc);
+  }
+  // A new attribute name holding a quote or a '>' would move the tag's end.
+  for (const char* name : {"a\"b", "a'b", "a>b"}) {
+    TXmlDoc doc;
+    ASSERT_TRUE(doc.AddElement("e", nullptr, 0));
+    EXPECT_FALSE(doc.SetAttribute(doc.CurIdx, name, "v")) << name;
+    EXPECT_EQ(doc.GetText(), "<e/>\r\n");
+  }
+}
+
+// "<a!b/>" is an element "a!b" to the scanner; the end tag written when it
+// gets its first child would be "</a>", which ends nothing.
+TEST(AddElement, DeclinesToOpenAParentWhoseNameItWouldMisspell) {
+  for (const char* start : {"<a!b/>", "<a=b/>", "<a\\b />"}) {
+    TXmlDoc doc;
+    ASSERT_TRUE(doc.SetText(start)) << start;
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    EXPECT_FALSE(doc.AddElement("c", nullptr, XmlAddAsChild)) << start;
     EXPECT_EQ(doc.GetText(), start);
+    EXPECT_EQ(doc.UsedCount, 2);
     EXPECT_SOUND(doc);
   }
 }
