@@ -264,7 +264,7 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   const int32_t tagEnd = e.Offset + e.HeadLen() - 1;  // the start tag's '>'
   TXmlToken token(DocText.c_str());
   token.Next = e.Offset + 1;
-  const bool found = FindAttribute(token, name);
+  const bool found = FindAttribute(token, name, e.Offset + e.TotalLen - 1);
   // What is written: the quoted value, with a blank, the name and "=" in
   // front for a new attribute, or "=" for a bare name.
   std::string v;

@@ -38,6 +38,6 @@ std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
   const TXmlElemPos& e = RecordAt(index);
   TXmlToken token(DocText.c_str());
   token.Next = e.Offset + 1;
-  if (!FindAttribute(token, name, e.Offset + e.HeadLen() - 1)) return std::string();
+  if (!FindAttribute(token, name, e.Offset + e.TotalLen - 1)) return std::string();
   return UnescapeText(token.Source + token.Start, token.End - token.Start + 1);
 }

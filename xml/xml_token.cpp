@@ -53,20 +53,21 @@ bool TokenMatches(const TXmlToken& token, const char* name) {
   return NameMatches(token.Source + token.Start, token.End - token.Start + 1, name);
 }
 
-// Reads the quoted value whose opening quote is at `p`.
-static void ReadQuoted(TXmlToken& token, int32_t p, int32_t tagEnd) {
+// Reads the quoted value whose opening quote is at `p`: it runs to the next
+// byte equal to that quote, or to the NUL, but not past the '>' at `limit`.
+static void ReadQuoted(TXmlToken& token, int32_t p, int32_t limit) {
   const char* text = token.Source;
   token.Flags |= TOK_QUOTED;
   token.Start = p + 1;
-  // A '>' stops the skip only to be checked against the end of the tag.
+  // A '>' stops the skip only to be checked against the limit.
   const uint16_t stop = (text[p] == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ) | XmlChar::STOP_GT;
   int32_t q = SkipUntil(text, p + 1, stop);
-  while (text[q] == '>' && q < tagEnd) q = SkipUntil(text, q + 1, stop);
+  while (text[q] == '>' && q < limit) q = SkipUntil(text, q + 1, stop);
   token.End = q - 1;
   token.Next = text[q] == '\0' || text[q] == '>' ? q : q + 1;
 }
 
-bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd) {
+bool FindAttribute(TXmlToken& token, const char* name, int32_t limit) {
   const char* text = token.Source;
   int32_t foundEnd = -1;  // last byte of the first matching attribute name
   bool tagNamePassed = false;
@@ -84,7 +85,7 @@ bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd) {
       const int32_t e = SkipUntil(text, p, XmlChar::ATTR_DELIM);
       const char quote = text[e] == '=' ? text[e + 1] : '\0';
       if (quote == '"' || quote == '\'') {
-        ReadQuoted(token, e + 1, tagEnd);
+        ReadQuoted(token, e + 1, limit);
         if (NameMatches(text + p, e - p, name)) {
           token.GapStart = mark;
           token.GapLen = gap;
@@ -97,7 +98,7 @@ bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd) {
       }
     }
     if (c == '"' || c == '\'') {
-      ReadQuoted(token, p, tagEnd);
+      ReadQuoted(token, p, limit);
     } else {
       token.Flags &= ~TOK_QUOTED;
       ReadRun(token, p, equals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);

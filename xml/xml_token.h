@@ -45,8 +45,11 @@ bool TokenMatches(const TXmlToken& token, const char* name);
 // when it has no value). False when the tag ends first, with Next right after
 // the tag's last name or value: where a new attribute goes.
 //
-// `tagEnd`, when the caller knows it, is the offset of the '>' that ends the
-// start tag: a quoted value whose closing quote is missing before it ends
-// there, so the walk never reads past the tag. Without it the walk goes on to
-// the next matching quote, wherever that is.
-bool FindAttribute(TXmlToken& token, const char* name, int32_t tagEnd = INT32_MAX);
+// A quoted value runs to the next byte equal to its opening quote, whatever
+// stands between, so it may pass the '>' where the markup scanner ends the
+// tag: in "<e k=><a x='1'/></e>" the walk over e's tag finds x's value in the
+// tag that follows. It does not pass the '>' at `limit`, where the element
+// ends: the caller gives the last byte of the element's extent, and beyond it
+// the walk would read other elements' tags, as many times as it is asked.
+// Without a limit it runs on to the NUL.
+bool FindAttribute(TXmlToken& token, const char* name, int32_t limit = INT32_MAX);

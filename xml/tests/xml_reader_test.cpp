@@ -129,11 +129,37 @@ TEST(GetAttribute, ReadsValuesUnescaped) {
   }
 }
 
-// The tag scan pairs the apostrophe of an unquoted value with the next one;
-// the attribute walk opens a quoted value there. That value must end with
-// the start tag: running on would read the next element's attributes, and a
-// reply full of such tags would cost each read the rest of the text.
-TEST(GetAttribute, StaysInsideTheStartTag) {
+// A quoted value runs to the next byte equal to its opening quote, also past
+// the '>' where the markup scanner, pairing the quotes otherwise, ends the tag.
+TEST(GetAttribute, AQuotedValueRunsToItsClosingQuote) {
+  const struct {
+    const char* Text;
+    const char* Element;
+    const char* Name;
+    const char* Expected;
+  } cases[] = {
+      {"<a b=x\" k=\"q>z\"</a>", "a", "k", "q>z"},
+      {"<r><e k=><a x=\"1>2\"/></e></r>", "e", "x", "1>2"},
+      {"<a b=x'y z='>'></a>", "a", "z", ">"},
+  };
+  for (const auto& c : cases) {
+    TXmlDoc doc;
+    ASSERT_TRUE(doc.SetText(c.Text)) << c.Text;
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    if (std::string(c.Element) != doc.GetTagName()) {
+      ASSERT_TRUE(doc.EnterElement() && doc.FindElement(c.Element)) << c.Text;
+    }
+    EXPECT_EQ(doc.GetAttribute(c.Name), c.Expected) << c.Text;
+    // The builder reads the same value, and declines to replace it there.
+    EXPECT_FALSE(doc.SetAttribute(doc.CurIdx, c.Name, "v")) << c.Text;
+    EXPECT_EQ(doc.GetText(), c.Text);
+  }
+}
+
+// But not past the end of the element: beyond it the walk would read the
+// tags of the elements that follow, and a reply full of such tags would cost
+// each read the rest of the text.
+TEST(GetAttribute, StaysInsideItsElement) {
   TXmlDoc doc;
   ASSERT_TRUE(doc.SetText("<r><a x=b'c '/><b w=v' y=\"2\" z=q'/></r>"));
   ASSERT_TRUE(doc.FindElement("r"));
