@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/reply_file.h"
 #include "cli/tests/svg_check.h"
 #include "cli/tests/temp_dir.h"
 #include "cli/wall_palette.h"
@@ -103,6 +104,37 @@ TEST(WallSvg, FullScreenWindowCoversTheWall) {
         << "wall part " << n;
 }
 
+// Neither an out-of-range full-screen number nor a status word keeps the
+// windows from being drawn; the title and the error line say what came.
+TEST(WallSvg, WindowsAreDrawnBesideWhatTheTitleReports) {
+  const struct {
+    int fullScreen;
+    uint32_t statusWord;
+    std::string title;
+    std::string errorLine;
+  } cases[] = {
+      {16, 0, "Monitor wall: 4 windows, no valid full-screen window in the reply (RetFullScreenNo -2)",
+       "Error 0x0000000000000000: reply accepted"},
+      {-1, 5, "Monitor wall: 4 windows, no full-screen window",
+       "Error 0x3000003C00000005: reply accepted; the monitor reported status word 5"},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const TWallPicture picture = Picture(dir, BuildReply(Body(4, c.fullScreen, Job(0, 1, "a") + Job(3, 2, "b")),
+                                                         c.statusWord));
+    EXPECT_TRUE(picture.WellFormed);
+    EXPECT_NE(picture.Svg.find(">" + c.title + "</text>"), std::string::npos);
+    EXPECT_NE(picture.Svg.find(">" + c.errorLine + "</text>"), std::string::npos);
+    ASSERT_EQ(picture.Png.Width(), kWallPictureWidth) << picture.Png.Problem();
+    const TWallLayout& four = *FindWallLayout(4);
+    const TWallStatus expected[] = {TWallStatus::Live, TWallStatus::Unreported, TWallStatus::Unreported,
+                                    TWallStatus::Playback};
+    for (size_t n = 0; n < 4; ++n)
+      EXPECT_EQ(CentreOf(picture.Png, WindowRect(four, n, kWallArea)), Fill(expected[n])) << "window " << n;
+  }
+}
+
 // Control characters come as references, so that the body is well-formed.
 TEST(WallSvg, CraftedTextsNeitherBreakTheFileNorLeaveTheirPlace) {
   std::string gbRun;
@@ -156,6 +188,14 @@ TEST(WallSvg, AnEmptyWallSaysWhy) {
     for (size_t n = 0; n < sixteen.Cells.size(); ++n)
       EXPECT_EQ(CentreOf(picture.Png, WindowRect(sixteen, n, kWallArea)), kBlack) << "wall part " << n;
   }
+}
+
+// The picture that the README shows is what decode writes for the sample reply.
+TEST(WallSvg, DocumentedPictureIsTheSampleReplys) {
+  std::ostringstream svg;
+  WriteWallSvg(svg, ReplyToUtf8(DecodeReply(ReadReplyFile(TARNIK_SAMPLE_REPLY).Bytes)));
+  EXPECT_TRUE(svg.str() == ReadText(TARNIK_SAMPLE_WALL_PICTURE))
+      << "write it anew: kirumsg decode --svg -o docs/sample_wall.svg examples/data/sample_reply.bin";
 }
 
 }  // namespace
