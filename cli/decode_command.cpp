@@ -1,17 +1,21 @@
+#include <sstream>
 #include <utility>
 
 #include "cli/commands.h"
 #include "cli/error_text.h"
 #include "cli/gb_text.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "cli/reply_file.h"
 #include "cli/reply_format.h"
 #include "cli/reply_message.h"
+#include "cli/wall_svg.h"
 
 namespace {
 
 const char kDecodeHelp[] =
     "Usage: kirumsg decode [--json | --raw] FILE...\n"
+    "       kirumsg decode --svg [-o FILE] FILE\n"
     "\n"
     "Reads captured reply messages (the 20-byte little-endian header, then the\n"
     "body; \"-\" reads standard input) and prints what a client reads after\n"
@@ -24,6 +28,11 @@ const char kDecodeHelp[] =
     "              description from which make-reply writes the same reply\n"
     "  --raw       leave the texts in code page 936, as the message holds them;\n"
     "              without it they are converted to UTF-8 (not with --json)\n"
+    "  --svg       draw the wall of one reply instead: a standalone SVG picture\n"
+    "              (UTF-8) of its windows in their layout and status colours,\n"
+    "              or an empty wall that says why there are none\n"
+    "  -o, --output FILE\n"
+    "              with --svg: write the picture to FILE, not standard output\n"
     "  -h, --help  print this help\n"
     "\n"
     "Exit status: 0 every file decoded and its reply accepted; 1 a file could not\n"
@@ -31,19 +40,39 @@ const char kDecodeHelp[] =
     "(what a client reads is still printed), or the output could not be written;\n"
     "2 bad usage.\n";
 
+// The wall of a reply to standard output or to the --output file; false
+// when the file could not be written, which has been said.
+bool WritePicture(const TParsedArgs& parsed, const TDecodedReply& reply, std::ostream& out, std::ostream& err) {
+  if (!parsed.Has("output")) {
+    WriteWallSvg(out, reply);
+    return true;
+  }
+  std::ostringstream picture;
+  WriteWallSvg(picture, reply);
+  const std::string& path = parsed.Options.at("output");
+  const std::string problem = WriteOutputFile(path, picture.str());
+  if (!problem.empty()) err << "kirumsg decode: " << path << ": " << problem << '\n';
+  return problem.empty();
+}
+
 }  // namespace
 
 int RunDecode(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  const TParsedArgs parsed = ParseArgs(args, {{"json", 0, false}, {"raw", 0, false}, {"help", 'h', false}});
+  const TParsedArgs parsed = ParseArgs(
+      args, {{"json", 0, false}, {"raw", 0, false}, {"svg", 0, false}, {"output", 'o', true}, {"help", 'h', false}});
   if (parsed.Has("help") && parsed.Error.empty()) {
     out << kDecodeHelp;
     return kExitOk;
   }
   const bool json = parsed.Has("json");
   const bool raw = parsed.Has("raw");
+  const bool svg = parsed.Has("svg");
   std::string problem = parsed.Error;
   if (problem.empty() && parsed.Operands.empty()) problem = "no reply file given";
   if (problem.empty() && json && raw) problem = "--raw cannot be combined with --json, whose texts are UTF-8";
+  if (problem.empty() && svg && (json || raw)) problem = "--svg draws one reply, without --json or --raw";
+  if (problem.empty() && svg && parsed.Operands.size() != 1) problem = "--svg draws one reply file at a time";
+  if (problem.empty() && !svg && parsed.Has("output")) problem = "--output goes with --svg";
   if (!problem.empty()) {
     err << "kirumsg decode: " << problem << "\nTry 'kirumsg decode --help'.\n";
     return kExitUsage;
@@ -77,6 +106,8 @@ int RunDecode(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     if (json) {
       decoded.push_back(std::move(one));
+    } else if (svg && one.Problem.empty()) {
+      if (!WritePicture(parsed, one.Reply, out, err)) status = kExitFailure;
     } else if (one.Problem.empty()) {
       if (printed) out << '\n';
       printed = true;

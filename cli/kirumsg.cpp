@@ -8,6 +8,7 @@ namespace {
 const char kUsage[] =
     "Usage: kirumsg compose --naming NAMING [options]   write a request body\n"
     "       kirumsg decode [--json | --raw] FILE...     show what a client reads from replies\n"
+    "       kirumsg decode --svg [-o FILE] FILE         draw the wall of one reply as SVG\n"
     "       kirumsg make-reply [-o FILE] DESCRIPTION    write a reply from a JSON description\n"
     "       kirumsg COMMAND --help                      help for one command\n"
     "       kirumsg --version                           print the version\n";

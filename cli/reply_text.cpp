@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/error_text.h"
+#include "cli/printable_text.h"
 #include "cli/reply_format.h"
 
 namespace {
@@ -27,25 +28,6 @@ size_t Columns(const std::string& text, bool raw) {
     i += n;
   }
   return columns;
-}
-
-// A text from the reply, safe to put on a terminal: control characters (C0
-// and DEL) are written as \xNN, so that a camera naming can neither move the
-// cursor nor break a row. Code page 936 has no C1 controls, and neither has
-// its conversion to UTF-8.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b != 0x7F) {
-      shown += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", b);
-      shown += escape;
-    }
-  }
-  return shown;
 }
 
 using TRow = std::vector<std::string>;

@@ -28,8 +28,5 @@ TWallStatus WallStatusOf(const TWindowRow& window) {
     case 3:
       return TWallStatus::Cycling;
   }
-  // A window with an entry always carries one of the four reply descriptions,
-  // never the default record's, even when its code is -1 as well.
-  static const std::string unknown = GbToUtf8(kTextUnknown);
-  return window.StatusText == unknown ? TWallStatus::Unreported : TWallStatus::Idle;
+  return window.Reported ? TWallStatus::Idle : TWallStatus::Unreported;
 }

@@ -15,8 +15,8 @@ struct TWallStatusStyle {
   std::string Label;  // UTF-8, for the legend
 };
 
-// The class of a window as decoded: its status code, or its description when
-// the monitor sent no entry for it.
+// The class of a window as decoded: its status code, or none when the monitor
+// sent no entry for it.
 TWallStatus WallStatusOf(const TWindowRow& window);
 
 // Every class in the legend's order.

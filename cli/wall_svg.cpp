@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/error_text.h"
+#include "cli/printable_text.h"
 #include "cli/wall_palette.h"
 #include "xml/xml_escape.h"
 
@@ -19,23 +20,9 @@ constexpr char kDimmedOpacity[] = "0.35";
 constexpr char kFullScreenOpacity[] = "0.88";
 constexpr int kFooterTop = kWallArea.Y + kWallArea.Height;
 
-// Text for character data and attribute values. Control characters, which
-// XML 1.0 cannot carry even as references, become their visible pictures
-// (U+2400 to U+241F, U+2421 for DEL); markup characters become references.
-std::string SvgText(const std::string& utf8) {
-  std::string visible;
-  visible.reserve(utf8.size());
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      visible += "\xE2\x90";
-      visible += static_cast<char>(b == 0x7F ? 0xA1 : 0x80 + b);
-    } else {
-      visible += c;
-    }
-  }
-  return EscapeText(visible.c_str(), XmlEscQuotes);
-}
+// Text for character data: control characters, which XML 1.0 cannot carry
+// even as references, shown as in the table; markup characters as references.
+std::string SvgText(const std::string& utf8) { return EscapeText(Printable(utf8).c_str(), XmlEscQuotes); }
 
 std::string Colour(uint32_t rgb) {
   char text[8];
@@ -88,7 +75,7 @@ void WriteWindow(std::ostream& out, const TWindowRow& window, const TWallRect& r
 // Why the windows cannot be drawn, or an empty text when they can.
 std::string EmptyWallReason(const TDecodedReply& reply, const TWallLayout* layout) {
   const TErrorText error = DescribeError(reply.Error);
-  if (error.Refused) return error.Meaning;
+  if (error.Refused) return reply.Why.empty() ? error.Meaning : error.Meaning + ": " + reply.Why;
   const std::string count = std::to_string(reply.ScreenCount);
   if (layout == nullptr)
     return reply.ScreenCount == 0 ? "the reply gives no valid split count (RetScreenCount 0)"
