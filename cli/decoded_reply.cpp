@@ -1,6 +1,7 @@
 #include "cli/decoded_reply.h"
 
 #include "cli/gb_text.h"
+#include "cli/message_document.h"
 #include "message/address.h"
 #include "message/kiru_message.h"
 #include "message/reply_header.h"
@@ -15,9 +16,9 @@ std::string DocumentProblem(const std::vector<uint8_t>& reply) {
   const std::string body(reinterpret_cast<const char*>(reply.data()) + kReplyHeaderSize,
                          reply.size() - kReplyHeaderSize);
   TXmlDoc doc;
-  if (!doc.SetText(body.c_str())) return doc.GetParseMessage();
-  doc.FindElement(nullptr);
-  return "Root element '" + doc.GetTagName() + "' is not 'Message'";
+  std::string problem;
+  OpenMessageDocument(doc, body.c_str(), &problem);
+  return problem;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ const char kUsage[] =
     "       kirumsg decode [--json | --raw] FILE...     show what a client reads from replies\n"
     "       kirumsg decode --svg [-o FILE] FILE         draw the wall of one reply as SVG\n"
     "       kirumsg make-reply [-o FILE] DESCRIPTION    write a reply from a JSON description\n"
+    "       kirumsg simulate --state FILE REQUEST       answer a request as a monitor would\n"
     "       kirumsg COMMAND --help                      help for one command\n"
     "       kirumsg --version                           print the version\n";
 
@@ -22,6 +23,7 @@ const struct {
     {"compose", RunCompose},
     {"decode", RunDecode},
     {"make-reply", RunMakeReply},
+    {"simulate", RunSimulate},
 };
 
 }  // namespace

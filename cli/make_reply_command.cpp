@@ -67,15 +67,10 @@ int RunMakeReply(const std::vector<std::string>& args, std::istream& in, std::os
   }
 
   const std::vector<uint8_t> message = BuildReplyMessage(read.Description);
-  const std::string bytes(message.begin(), message.end());
-  if (!parsed.Has("output")) {
-    out << bytes;
-    return kExitOk;
-  }
-  const std::string& output = parsed.Options.at("output");
-  problem = WriteOutputFile(output, bytes);
+  problem = WriteToOutput(parsed.Has("output") ? &parsed.Options.at("output") : nullptr, out,
+                          std::string(message.begin(), message.end()));
   if (!problem.empty()) {
-    err << "kirumsg make-reply: " << output << ": " << problem << '\n';
+    err << "kirumsg make-reply: " << problem << '\n';
     return kExitFailure;
   }
   return kExitOk;

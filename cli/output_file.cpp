@@ -15,3 +15,12 @@ std::string WriteOutputFile(const std::string& path, const std::string& bytes) {
   if (written && closed) return "";
   return std::string("cannot write: ") + std::strerror(error);
 }
+
+std::string WriteToOutput(const std::string* path, std::ostream& out, const std::string& bytes) {
+  if (path == nullptr) {
+    out << bytes;
+    return "";
+  }
+  const std::string problem = WriteOutputFile(*path, bytes);
+  return problem.empty() ? "" : *path + ": " + problem;
+}
