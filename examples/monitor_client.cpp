@@ -1,6 +1,10 @@
 // A compiled client of tarnik.dll: composes a request for a 16-window monitor,
 // then hands a captured reply to the object and prints what it read.
 // Usage: monitor_client.exe [REPLY_FILE]   (default: sample_reply.bin)
+//        monitor_client.exe --exchange DIR
+// With --exchange it talks to a monitor through files in DIR, as
+// examples/simulated_wall.sh sets up: each request goes out as request-N.xml,
+// and its reply comes back as reply-N.bin.
 //
 // The object is reached through COM by its ProgID, as any client reaches it;
 // the interface comes from the header that widl generates from tarnik.idl.
@@ -13,6 +17,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/tarnik.h"
@@ -137,11 +142,12 @@ std::vector<uint8_t> ReadReply(const char* path) {
   return reply;
 }
 
-void ComposeRequest(const TMonitorStatus& msg) {
+// Composes the request and returns its body, after printing what a client reads.
+std::string ComposeRequest(const TMonitorStatus& msg, LONG screenCount, LONG fullScreenNo) {
   Check(msg->put_SrcID(TBstr(L"C01").Get()), "put SrcID");
   Check(msg->put_MonitorNaming(TBstr(L"1001:192.0.2.10:7").Get()), "put MonitorNaming");
-  Check(msg->put_ScreenCount(16), "put ScreenCount");
-  Check(msg->put_FullScreenNo(3), "put FullScreenNo");
+  Check(msg->put_ScreenCount(screenCount), "put ScreenCount");
+  Check(msg->put_FullScreenNo(fullScreenNo), "put FullScreenNo");
 
   VARIANT_BOOL valid = 0;
   ULONG size = 0;
@@ -156,7 +162,9 @@ void ComposeRequest(const TMonitorStatus& msg) {
   const char* bytes = reinterpret_cast<const char*>(static_cast<uintptr_t>(body));
   std::printf("Request: MsgValid %d, BodySize %lu, DestID %s\n", valid, static_cast<unsigned long>(size),
               Utf8(destId).c_str());
+  if (valid == 0) throw std::runtime_error("the naming was refused: nothing to send");
   Print(AnsiToUtf8(bytes, static_cast<int>(size)));
+  return std::string(bytes, size);
 }
 
 void ShowReply(const TMonitorStatus& msg, const char* path) {
@@ -198,15 +206,74 @@ void ShowReply(const TMonitorStatus& msg, const char* path) {
               Utf8(total).c_str());
 }
 
+// A stand-in for the client's transport: a request is sent by dropping its
+// body into the folder, and the reply is received when its file appears there.
+// Each file is written under another name and renamed, so it appears whole.
+class TFolderTransport {
+public:
+  explicit TFolderTransport(std::string folder) : folder_(std::move(folder)) {}
+
+  // Sends the body and waits for the reply; returns the reply file's path.
+  std::string Exchange(const std::string& body) {
+    ++count_;
+    const std::string request = Path("request-", ".xml");
+    const std::string partial = request + ".part";
+    {
+      std::ofstream file(partial, std::ios::binary);
+      file.write(body.data(), static_cast<std::streamsize>(body.size()));
+      if (!file.flush()) throw std::runtime_error("cannot write " + partial);
+    }
+    if (!MoveFileExA(partial.c_str(), request.c_str(), MOVEFILE_REPLACE_EXISTING))
+      throw std::runtime_error("cannot rename " + partial);
+    const std::string reply = Path("reply-", ".bin");
+    std::fflush(stdout);  // what was printed shows before the wait
+    for (int waited = 0; GetFileAttributesA(reply.c_str()) == INVALID_FILE_ATTRIBUTES; waited += kPollMs) {
+      if (waited >= kTimeoutMs) throw std::runtime_error("no reply in " + reply + " within 60 s");
+      Sleep(kPollMs);
+    }
+    return reply;
+  }
+
+private:
+  static constexpr int kPollMs = 50;
+  static constexpr int kTimeoutMs = 60000;
+
+  std::string Path(const char* stem, const char* extension) const {
+    return folder_ + "\\" + stem + std::to_string(count_) + extension;
+  }
+
+  std::string folder_;
+  int count_ = 0;
+};
+
+// Two exchanges: the first sets a 9-window layout with window 2 full-screen,
+// the second sets no layout and leaves full-screen, so the wall it reads shows
+// what the monitor kept.
+void ExchangeThroughFolder(const TMonitorStatus& msg, const std::string& folder) {
+  TFolderTransport transport(folder);
+  const LONG exchanges[][2] = {{9, 2}, {0, -1}};  // ScreenCount, FullScreenNo
+  for (const auto& request : exchanges) {
+    std::printf("==== exchange: ScreenCount %ld, FullScreenNo %ld\n", request[0], request[1]);
+    const std::string reply = transport.Exchange(ComposeRequest(msg, request[0], request[1]));
+    ShowReply(msg, reply.c_str());
+    std::printf("\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool exchange = argc > 2 && std::string(argv[1]) == "--exchange";
   const char* replyPath = argc > 1 ? argv[1] : "sample_reply.bin";
   try {
     TComApartment apartment;
     TMonitorStatus msg(L"tarnik.KiruMsgMonitor.1");
-    ComposeRequest(msg);
-    ShowReply(msg, replyPath);
+    if (exchange) {
+      ExchangeThroughFolder(msg, argv[2]);
+    } else {
+      ComposeRequest(msg, 16, 3);
+      ShowReply(msg, replyPath);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "monitor_client: %s\n", e.what());
     return 1;
