@@ -43,15 +43,11 @@ const char kDecodeHelp[] =
 // The wall of a reply to standard output or to the --output file; false
 // when the file could not be written, which has been said.
 bool WritePicture(const TParsedArgs& parsed, const TDecodedReply& reply, std::ostream& out, std::ostream& err) {
-  if (!parsed.Has("output")) {
-    WriteWallSvg(out, reply);
-    return true;
-  }
   std::ostringstream picture;
   WriteWallSvg(picture, reply);
-  const std::string& path = parsed.Options.at("output");
-  const std::string problem = WriteOutputFile(path, picture.str());
-  if (!problem.empty()) err << "kirumsg decode: " << path << ": " << problem << '\n';
+  const std::string problem =
+      WriteToOutput(parsed.Has("output") ? &parsed.Options.at("output") : nullptr, out, picture.str());
+  if (!problem.empty()) err << "kirumsg decode: " << problem << '\n';
   return problem.empty();
 }
 
