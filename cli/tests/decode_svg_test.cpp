@@ -1,10 +1,14 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "cli/decoded_reply.h"
 #include "cli/tests/run_tool.h"
 #include "cli/tests/svg_check.h"
 #include "cli/tests/temp_dir.h"
+#include "cli/wall_palette.h"
+#include "cli/wall_svg.h"
 #include "message/tests/reply_builder.h"
 
 namespace {
@@ -28,6 +32,47 @@ TEST(DecodeSvg, SamplePictureIsTheDocumentedOne) {
 
   EXPECT_TRUE(RunTool({"decode", "--svg", kSample}).Out == documented) << renew;
   EXPECT_TRUE(RunTool({"decode", "--svg", "-"}, ReadText(kSample)).Out == documented) << renew;
+}
+
+// The whole road from the shell: a request for 9 windows with window 4
+// full-screen, the simulated monitor's answer, and its picture. Window 4 is in
+// playback on a wall of live windows, so that its colour shows where it is drawn.
+TEST(DecodeSvg, SimulatedWallOfNineWithWindowFourFullScreen) {
+  TTempDir dir;
+  const std::string state = dir.Path("monitor.json");
+  const auto request = [](const std::vector<std::string>& layout) {
+    std::vector<std::string> args{"compose", "--naming", "1001"};
+    args.insert(args.end(), layout.begin(), layout.end());
+    return RunTool(args).Out;
+  };
+  ASSERT_EQ(RunTool({"simulate", "--state", state, "-"}, request({})).Status, kExitOk);
+  nlohmann::ordered_json monitor = nlohmann::ordered_json::parse(ReadText(state));
+  monitor["windows"][4]["status"] = 2;
+  std::ofstream(state) << monitor.dump();
+
+  const TToolRun reply =
+      RunTool({"simulate", "--state", state, "-"}, request({"--screen-count", "9", "--full-screen", "4"}));
+  ASSERT_EQ(reply.Status, kExitOk) << reply.Err;
+  const TDecodedReply decoded = DecodeReply(std::vector<uint8_t>(reply.Out.begin(), reply.Out.end()));
+  ASSERT_EQ(decoded.ScreenCount, 9);
+  ASSERT_EQ(decoded.FullScreenNo, 4);
+  ASSERT_EQ(WallStatusOf(decoded.Windows[4]), TWallStatus::Playback);
+  ASSERT_EQ(WallStatusOf(decoded.Windows[0]), TWallStatus::Live);
+
+  const std::string path = dir.Path("wall.svg");
+  ASSERT_EQ(RunTool({"decode", "--svg", "-o", path, "-"}, reply.Out).Status, kExitOk);
+  EXPECT_TRUE(XmllintAccepts(path));
+  const TPngImage png = RenderSvg(path);
+  ASSERT_EQ(png.Width(), kWallPictureWidth) << png.Problem();
+  // Where each of the nine windows would be, window 4 lies over it, its colour
+  // nearer than any other though the dimmed ones show through faintly.
+  const TWallLayout& nine = *FindWallLayout(9);
+  for (size_t n = 0; n < nine.Cells.size(); ++n) {
+    const TWallRect r = WindowRect(nine, n, kWallArea);
+    EXPECT_EQ(NearestWallColour(png.At(r.X + r.Width / 2, r.Y + r.Height / 2)),
+              WallStatusStyle(TWallStatus::Playback).Fill)
+        << "window " << n;
+  }
 }
 
 TEST(DecodeSvg, RefusedReplyStillGetsItsPictureAndFails) {

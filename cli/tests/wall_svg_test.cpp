@@ -52,22 +52,6 @@ int PixelsOtherThan(const TPngImage& png, const TWallRect& area, uint32_t colour
 
 uint32_t CentreOf(const TPngImage& png, const TWallRect& r) { return png.At(r.X + r.Width / 2, r.Y + r.Height / 2); }
 
-// The palette colour, or black, nearest to a pixel.
-uint32_t Nearest(uint32_t pixel) {
-  std::vector<uint32_t> colours{kBlack};
-  for (const TWallStatusStyle& style : WallStatusStyles()) colours.push_back(style.Fill);
-  const auto distance = [pixel](uint32_t c) {
-    int sum = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((c >> shift) & 0xFF);
-      sum += d * d;
-    }
-    return sum;
-  };
-  return *std::min_element(colours.begin(), colours.end(),
-                           [&](uint32_t a, uint32_t b) { return distance(a) < distance(b); });
-}
-
 // Window n reports status code kCodes[n % 6]; the last kind sends no entry.
 constexpr int kCodes[] = {1, 2, 3, 0, -1, -1};
 constexpr TWallStatus kClasses[] = {TWallStatus::Live, TWallStatus::Playback, TWallStatus::Cycling,
@@ -99,7 +83,7 @@ TEST(WallSvg, FullScreenWindowCoversTheWall) {
   ASSERT_EQ(picture.Png.Width(), kWallPictureWidth) << picture.Png.Problem();
   const TWallLayout& sixteen = *FindWallLayout(16);
   for (size_t n = 0; n < sixteen.Cells.size(); ++n)
-    EXPECT_EQ(Nearest(CentreOf(picture.Png, WindowRect(sixteen, n, kWallArea))), Fill(TWallStatus::Playback))
+    EXPECT_EQ(NearestWallColour(CentreOf(picture.Png, WindowRect(sixteen, n, kWallArea))), Fill(TWallStatus::Playback))
         << "wall part " << n;
 }
 
