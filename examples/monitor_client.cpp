@@ -7,7 +7,8 @@
 // and its reply comes back as reply-N.bin.
 //
 // The object is reached through COM by its ProgID, as any client reaches it;
-// the interface comes from the header that widl generates from tarnik.idl.
+// the interface comes from tarnik.h, the header that widl generates from
+// tarnik.idl (in a release package, include/tarnik.h).
 #include <windows.h>
 
 #include <cstdint>
@@ -20,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/tarnik.h"
+#include "tarnik.h"
 
 namespace {
 
