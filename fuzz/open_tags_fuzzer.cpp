@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(ScanMarkup(token, end) == MK_END_TAG, "an end tag scans as one");
       int32_t expected = -1;
       for (int32_t pos = open.Depth() - 1; pos >= 0 && expected < 0; --pos)
-        if (TokenMatches(token, open.TagAt(pos).Label.c_str())) expected = pos;
+        if (TokenMatches(token, open.NameAt(pos))) expected = pos;
       Require(open.FindMatch(token) == expected, "the index finds what the walk finds");
     } else if (open.Depth() < 200) {
       Require(ScanMarkup(token, open.ScanSlot()) == MK_ELEMENT, "a start tag scans as one");

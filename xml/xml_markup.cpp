@@ -60,33 +60,38 @@ int32_t SkipQuoted(const char* s, int32_t i, bool alsoLt) {
 }
 
 // Whether the bytes [from, to) hold quotation marks only, an even number of
-// them, so that a '>' at `to` stands outside quotes. A word at a time, each
-// word read only within the range; no branch depends on where a quote stands.
+// them, so that a '>' at `to` stands outside quotes. Sixteen bytes a round,
+// then eight, in loops of fixed length that compilers turn into vector
+// compares; each byte position keeps its own parity and its own "apostrophe
+// seen" until the end, so no branch depends on where a quote stands.
 bool QuotesPaired(const char* s, int32_t from, int32_t to) {
-  using TWord = size_t;  // a register's width, 4 or 8 bytes
-  constexpr TWord kOnes = ~TWord(0) / 0xFF;  // 0x0101...01
-  constexpr TWord kLow7 = kOnes * 0x7F;
-  constexpr TWord kHigh = kOnes * 0x80;
-  // Bit 7 of each byte of w that equals c.
-  const auto equal = [](TWord w, unsigned char c) {
-    const TWord x = w ^ (kOnes * c);
-    return ~(((x & kLow7) + kLow7) | x) & kHigh;
-  };
-  TWord marks = 0;  // quotation marks per byte position, added up modulo 2
+  constexpr int32_t kBlock = 16;
+  unsigned char odd[kBlock] = {};
+  unsigned char apostrophe[kBlock] = {};
   int32_t i = from;
-  for (; i + int32_t(sizeof(TWord)) <= to; i += int32_t(sizeof(TWord))) {
-    TWord w;
-    std::memcpy(&w, s + i, sizeof w);
-    if (equal(w, '\'')) return false;
-    marks ^= equal(w, '"');
+  for (; i + kBlock <= to; i += kBlock) {
+    for (int32_t k = 0; k < kBlock; ++k) {
+      odd[k] ^= s[i + k] == '"';
+      apostrophe[k] |= s[i + k] == '\'';
+    }
   }
-  // Each byte of `marks` holds 0 or 0x80; the lowest bit of their sum is the parity.
-  bool odd = (((marks >> 7) * kOnes) >> (8 * sizeof(TWord) - 8)) & 1;
-  for (; i < to; ++i) {
-    if (s[i] == '\'') return false;
-    if (s[i] == '"') odd = !odd;
+  if (i + kBlock / 2 <= to) {
+    for (int32_t k = 0; k < kBlock / 2; ++k) {
+      odd[k] ^= s[i + k] == '"';
+      apostrophe[k] |= s[i + k] == '\'';
+    }
+    i += kBlock / 2;
   }
-  return !odd;
+  for (int32_t k = 0; i < to; ++i, ++k) {
+    odd[k] ^= s[i] == '"';
+    apostrophe[k] |= s[i] == '\'';
+  }
+  // Each byte of `parity` is 0 or 1; the top byte of the product is their sum.
+  uint64_t words[4];
+  std::memcpy(words, odd, sizeof odd);
+  std::memcpy(words + 2, apostrophe, sizeof apostrophe);
+  const uint64_t parity = words[0] ^ words[1];
+  return (words[2] | words[3]) == 0 && ((parity * 0x0101010101010101u) >> 56 & 1) == 0;
 }
 
 // The body of a unit whose kind and terminator are set, read from `i` on in
@@ -205,7 +210,7 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
           token.Start = nameStart;
           token.End = i - 1;
         } else {
-          markup.Label.assign(s + nameStart, size_t(i - nameStart));
+          markup.NameLength = i - nameStart;
         }
         nameStart = 0;
         nameEnd = i;

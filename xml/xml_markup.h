@@ -25,7 +25,8 @@ struct TXmlMarkup {
   int32_t Begin = 0;
   int32_t Length = 0;
   uint32_t MarkupFlags = 0;
-  std::string Label;  // MK_ELEMENT: the tag name; MK_ERROR: the message
+  int32_t NameLength = 0;  // MK_ELEMENT: of the tag name, which follows the '<' at Begin
+  std::string Label;       // MK_ERROR: the message
 };
 
 // Reads the unit that begins at token.Next and leaves Next right after it.

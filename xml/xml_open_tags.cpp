@@ -73,7 +73,7 @@ void TXmlOpenTags::Pop() {
 void TXmlOpenTags::AddToTree(TEntry& entry) {
   const int32_t source = entry.Tag.Begin + 1;
   const char* name = Text + source;
-  const int32_t length = int32_t(entry.Tag.Label.size());
+  const int32_t length = entry.Tag.NameLength;
   const int32_t total = 3 * (length + 1);
   TUndo& undo = entry.Undo;
   undo = TUndo{int32_t(Nodes.size()), -1, 0, 0};
@@ -137,13 +137,13 @@ bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
 }
 
 int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
-  if (Count > 0 && TokenMatches(token, Entries[Count - 1].Tag.Label.c_str())) return Count - 1;
+  if (Count > 0 && TokenMatches(token, NameAt(Count - 1))) return Count - 1;
   if (Nodes.empty()) {
     Nodes.emplace_back();
     for (int32_t pos = 0; pos < Count; ++pos) AddToTree(Entries[pos]);
   }
   if (!NamesAny(Text + token.Start, token.End - token.Start + 1)) return -1;
   for (int32_t pos = Count - 2; pos >= 0; --pos)  // the innermost was tried above
-    if (TokenMatches(token, Entries[pos].Tag.Label.c_str())) return pos;
+    if (TokenMatches(token, NameAt(pos))) return pos;
   return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "xml/xml_markup.h"
@@ -28,6 +29,9 @@ public:
   int32_t Room() const { return RoomCount; }
   TXmlMarkup& ScanSlot() { return Entries[Count].Tag; }
   const TXmlMarkup& TagAt(int32_t pos) const { return Entries[pos].Tag; }
+  std::string_view NameAt(int32_t pos) const {
+    return std::string_view(Text + Entries[pos].Tag.Begin + 1, size_t(Entries[pos].Tag.NameLength));
+  }
   int32_t IndexAt(int32_t pos) const { return Entries[pos].Index; }
   int32_t MarkAt(int32_t pos) const { return Entries[pos].Mark; }
   int32_t InnermostIndex() const { return Count == 0 ? 0 : Entries[Count - 1].Index; }

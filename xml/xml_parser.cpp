@@ -17,7 +17,7 @@ const char MSG_NO_ROOT[] = "No root element";
 const char MSG_ROOT_SIBLING[] = "Root element has sibling";
 const char MSG_OUT_OF_MEMORY[] = "Out of memory";
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 std::string AtOffset(int32_t offset) { return " at offset " + std::to_string(offset); }
 
 // The element pass over one document text: one record per start tag, linked
@@ -132,10 +132,10 @@ private:
     if (Open.Depth() - 1 > pos) {
       Root().SetFlag(EP_DOC_ILL_FORMED);
       if (Doc.ParseMessage.empty()) {
-        const TXmlMarkup& inner = Open.TagAt(Open.Depth() - 1);
+        const int32_t inner = Open.Depth() - 1;
         Doc.ParseMessage = "End tag " + Quoted(TokenText(Token)) + AtOffset(Token.Start - 1) +
-                           " does not match start tag " + Quoted(inner.Label) +
-                           AtOffset(inner.Begin);
+                           " does not match start tag " + Quoted(Open.NameAt(inner)) +
+                           AtOffset(Open.TagAt(inner).Begin);
       }
       while (Open.Depth() - 1 > pos) CloseImplicitly();
     }
@@ -147,8 +147,9 @@ private:
     if (Open.Depth() > 0) {
       Root().SetFlag(EP_DOC_ILL_FORMED);
       if (Doc.ParseMessage.empty()) {
-        const TXmlMarkup& inner = Open.TagAt(Open.Depth() - 1);
-        Doc.ParseMessage = "Element " + Quoted(inner.Label) + AtOffset(inner.Begin) + " not ended";
+        const int32_t inner = Open.Depth() - 1;
+        Doc.ParseMessage =
+            "Element " + Quoted(Open.NameAt(inner)) + AtOffset(Open.TagAt(inner).Begin) + " not ended";
       }
       while (Open.Depth() > 0) CloseImplicitly();
     }

@@ -53,6 +53,12 @@ bool TokenMatches(const TXmlToken& token, const char* name) {
   return NameMatches(token.Source + token.Start, token.End - token.Start + 1, name);
 }
 
+bool TokenMatches(const TXmlToken& token, std::string_view name) {
+  const size_t n = size_t(token.End - token.Start + 1);
+  return n <= name.size() && name.compare(0, n, token.Source + token.Start, n) == 0 &&
+         EndsForm(n < name.size() ? name[n] : '\0');
+}
+
 // Reads the quoted value whose opening quote is at `p`: it runs to the next
 // byte equal to that quote, or to the NUL, but not past the '>' at `limit`.
 static void ReadQuoted(TXmlToken& token, int32_t p, int32_t limit) {

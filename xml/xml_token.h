@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "xml/xml_char_class.h"
 
@@ -39,6 +40,7 @@ inline bool EndsForm(char next) { return XmlChar::Is(next, XmlChar::MATCH_TERM);
 // holds for the byte of `name` that follows ("Job" matches "Job" and
 // "Job[2]", not "Jobs"). Case matters.
 bool TokenMatches(const TXmlToken& token, const char* name);
+bool TokenMatches(const TXmlToken& token, std::string_view name);
 
 // Walks a start tag from Next (right after its '<') to the value of attribute
 // `name`. True with the token on the value (without quotes; on the name itself

@@ -23,9 +23,10 @@ Unit ScanAt(const char* text, int32_t offset) {
   EXPECT_EQ(kind, markup.Kind);
   EXPECT_EQ(markup.Begin, offset);
   EXPECT_EQ(token.Next, offset + markup.Length);
-  const bool labelled = kind == MK_ELEMENT || kind == MK_ERROR;
-  return Unit{kind, markup.Length, (markup.MarkupFlags & MK_EMPTY_TAG) != 0,
-              labelled ? markup.Label : std::string()};
+  const std::string label = kind == MK_ELEMENT ? std::string(text + offset + 1, size_t(markup.NameLength))
+                            : kind == MK_ERROR ? markup.Label
+                                               : std::string();
+  return Unit{kind, markup.Length, (markup.MarkupFlags & MK_EMPTY_TAG) != 0, label};
 }
 
 TEST(XmlMarkup, ScansOneUnitOfEachKind) {

@@ -74,7 +74,7 @@ struct TReference {
         e.Offset = unit.Begin;
         e.TotalLen = unit.Length;
         e.TagLens = TXmlElemPos::PackTagLens(unit.Length, 0);
-        if (!(unit.MarkupFlags & MK_EMPTY_TAG)) open.emplace_back(unit.Label, d);
+        if (!(unit.MarkupFlags & MK_EMPTY_TAG)) open.emplace_back(std::string(text + unit.Begin + 1, size_t(unit.NameLength)), d);
       } else if (kind == MK_END_TAG) {
         int32_t pos = int32_t(open.size()) - 1;
         while (pos >= 0 && !TokenMatches(token, open[size_t(pos)].first.c_str())) --pos;

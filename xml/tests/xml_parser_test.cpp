@@ -248,7 +248,7 @@ TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
   EXPECT_EQ(rooms[41], 90);
   for (int32_t pos = 0; pos < 42; ++pos) {
     ASSERT_EQ(open.IndexAt(pos), pos + 1);
-    ASSERT_EQ(open.TagAt(pos).Label, "a");
+    ASSERT_EQ(open.NameAt(pos), "a");
   }
 }
 
@@ -278,7 +278,7 @@ TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
   const auto push = [&](int32_t begin, const std::string& name) {
     TXmlMarkup& slot = open.ScanSlot();
     slot.Begin = begin;
-    slot.Label = name;
+    slot.NameLength = int32_t(name.size());
     open.Push(int32_t(names.size() + 1), 0);
     names.push_back(name);
   };
