@@ -1,5 +1,6 @@
 #include "xml/xml_doc.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -87,6 +88,7 @@ private:
         Doc.ParseMessage = "Element tag" + AtOffset(unit.Begin) + " nested too deep";
       return;
     }
+    if (Doc.UsedCount == Doc.Capacity) GrowTable(unit.Begin);
     const int32_t d = Doc.TakeRecord();
     if (First == 0) First = d;
     const int32_t open = Open.InnermostIndex();
@@ -110,6 +112,17 @@ private:
     e.TagLens = TXmlElemPos::PackTagLens(unit.Length, 0);
     e.TotalLen = unit.Length;  // the end tag, if one comes, extends it
     if (!(unit.MarkupFlags & MK_EMPTY_TAG)) Open.Push(d, int32_t(Moved.size()));
+  }
+
+  // Room for the rest of the text at the rate of records met so far, 2 %
+  // over, so that the table ends close to what the text needs; an eighth
+  // more at least, so that a text whose elements crowd at its end still
+  // grows the table geometrically.
+  void GrowTable(int32_t at) {
+    const int64_t used = Doc.UsedCount;
+    const int64_t rest = int64_t(Length - at) * used / std::max(at, 1);
+    const int64_t count = used + std::max(rest + rest / 50 + 64, used / 8);
+    Doc.ReserveRecords(int32_t(std::min<int64_t>(count, INT32_MAX)));
   }
 
   void EndTag(const TXmlMarkup& unit) {

@@ -231,6 +231,26 @@ TEST(XmlParser, FirstReservationIsOneRecordPer64Bytes) {
   EXPECT_EQ(doc.Capacity, int32_t(text.size() / 64 + 8));
 }
 
+// Beyond the first reservation the table grows at the rate met so far, so a
+// text denser in elements than the first guess ends close to what it needs;
+// one whose elements crowd at its end still grows by an eighth at least.
+TEST(XmlParser, TableGrowsToWhatTheRestOfTheTextNeeds) {
+  struct TCase {
+    std::string Text;
+    int32_t Elements;
+  } const cases[] = {
+      {"<r>" + [] { std::string s; for (int i = 0; i < 20000; ++i) s += "<a/>"; return s; }() + "</r>", 20001},
+      {"<r>" + std::string(100000, ' ') + [] { std::string s; for (int i = 0; i < 5000; ++i) s += "<a/>"; return s; }() +
+           "</r>", 5001},
+  };
+  for (const TCase& c : cases) {
+    TXmlDoc doc;
+    ASSERT_TRUE(Parse(doc, c.Text.c_str()));
+    ASSERT_EQ(doc.UsedCount, c.Elements + 1);
+    EXPECT_LE(doc.Capacity, doc.UsedCount + doc.UsedCount / 8 + 64) << c.Elements;
+  }
+}
+
 TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
   const char* text = "<a>";
   TXmlOpenTags open(text);
