@@ -20,6 +20,7 @@ enum : uint16_t {
   STOP_DQ = 0x0200,
   STOP_SQ = 0x0400,
   NOT_SPACE = 0x0800,    // every byte but " \t\n\r", NUL included: where a run of white space ends
+  STARTS_UNIT = 0x1000,  // ScanMarkup, the byte after '<' that makes it a unit: NAME_START and "/!?"
 };
 
 constexpr uint16_t ClassOf(unsigned c) {
@@ -43,7 +44,8 @@ constexpr uint16_t ClassOf(unsigned c) {
                  STOP_DQ | STOP_SQ; break;
     default: break;
   }
-  if ((c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c > 0x60) k |= NAME_START;
+  if ((c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c > 0x60) k |= NAME_START | STARTS_UNIT;
+  if (c == '/' || c == '!' || c == '?') k |= STARTS_UNIT;
   return k;
 }
 

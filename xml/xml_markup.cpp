@@ -24,18 +24,16 @@ const int32_t TERMINATOR_LENGTH[] = {0, 1, 1, 2, 3, 3};
 enum TState { ST_START, ST_AFTER_LT, ST_AFTER_BANG, ST_AFTER_DASH, ST_AFTER_BRACKET, ST_SPACE,
               ST_DOCTYPE, ST_BODY };
 
-void SetIncorrect(std::string& label, const char* what, int32_t offset) {
-  label.assign("Incorrect ");
-  label += what;
-  label += " at offset ";
-  label += std::to_string(offset);
+void SetIncorrect(TXmlMarkup& markup, const char* what, int32_t offset) {
+  markup.Problem = what;
+  markup.ProblemOffset = offset;
+  markup.Unterminated = false;
 }
 
-void SetUnterminated(std::string& label, const char* what, int32_t offset) {
-  label.assign(what);
-  label += " at offset ";
-  label += std::to_string(offset);
-  label += " unterminated";
+void SetUnterminated(TXmlMarkup& markup, const char* what, int32_t offset) {
+  markup.Problem = what;
+  markup.ProblemOffset = offset;
+  markup.Unterminated = true;
 }
 
 const char* UnitName(int32_t kind, bool inDoctype) {
@@ -50,6 +48,15 @@ const char* UnitName(int32_t kind, bool inDoctype) {
   }
 }
 
+// SkipUntil(s, i, STOP_GT) for the bodies of comments, CDATA sections and
+// processing instructions, mostly long runs: a few bytes by the table, so
+// that a '>' close by costs no call, then the C library's search.
+int32_t SkipToGt(const char* s, int32_t i) {
+  for (const int32_t near = i + 8; i < near; ++i)
+    if (Is(s[i], XmlChar::STOP_GT)) return i;
+  const char* gt = std::strchr(s + i, '>');
+  return gt ? int32_t(gt - s) : SkipUntil(s, i, XmlChar::STOP_GT);  // to the NUL
+}
 
 // The offset of the closing quote that matches the one at `i`, or of the NUL
 // (or, with `alsoLt`, of a '<') that comes first.
@@ -94,6 +101,18 @@ bool QuotesPaired(const char* s, int32_t from, int32_t to) {
   return (words[2] | words[3]) == 0 && ((parity * 0x0101010101010101u) >> 56 & 1) == 0;
 }
 
+// The body of rejected markup, which also ends before a '<', even in quotes.
+int32_t SkipRejected(const char* s, int32_t i) {
+  for (;;) {
+    i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+    const char quote = s[i];
+    if (quote != '"' && quote != '\'') return i;
+    i = SkipQuoted(s, i, true);
+    if (s[i] != quote) return i;
+    ++i;
+  }
+}
+
 // The body of a unit whose kind and terminator are set, read from `i` on in
 // one tight loop per kind. Stops on a '>' that meets the terminator, on a
 // '<' that ends the unit (character data and rejected markup only), or on the
@@ -129,14 +148,7 @@ int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
         ++i;
       }
     case MK_ERROR:
-      for (;;) {
-        i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
-        const char quote = s[i];
-        if (quote != '"' && quote != '\'') return i;
-        i = SkipQuoted(s, i, true);
-        if (s[i] != quote) return i;
-        ++i;
-      }
+      return SkipRejected(s, i);
     case MK_END_TAG:
       return SkipUntil(s, i, XmlChar::STOP_GT);
     case MK_TEXT:
@@ -145,7 +157,7 @@ int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
       const char* t = TERMINATOR_TEXT[term];
       const int32_t n = TERMINATOR_LENGTH[term];
       for (;; ++i) {
-        i = SkipUntil(s, i, XmlChar::STOP_GT);
+        i = SkipToGt(s, i);
         if (s[i] == '\0') return i;
         // The bytes before the '>' are the terminator's first n - 1 (one or two).
         if (i > n && s[i - 1] == t[n - 2] && (n == 2 || s[i - 2] == t[0])) return i;
@@ -174,6 +186,24 @@ bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt) {
   if (gt - 2 < nameEnd) return true;
   const char before = text[gt - 2];
   return Is(before, XmlChar::SPACE) || before == '\'' || before == '"';
+}
+
+std::string MarkupMessage(const TXmlMarkup& markup) {
+  const std::string at = " at offset " + std::to_string(markup.ProblemOffset);
+  if (markup.Unterminated) return markup.Problem + at + " unterminated";
+  return "Incorrect " + std::string(markup.Problem) + at;
+}
+
+// A rejected tag is its '<', the byte after it, and what follows up to a '>'
+// (which it takes) or a '<' (which it leaves), as ScanMarkup reads it.
+void SkipRejectedTags(TXmlToken& token) {
+  const char* s = token.Source;
+  int32_t p = token.Next;
+  while (s[p] == '<' && s[p + 1] != '\0' && !Is(s[p + 1], XmlChar::STARTS_UNIT)) {
+    const int32_t i = SkipRejected(s, p + 2);
+    p = s[i] == '>' ? i + 1 : i;
+  }
+  token.Next = p;
 }
 
 // The bytes that open a unit ("<", "<!", "<!-", ...) decide its kind one at a
@@ -263,7 +293,10 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
       case ST_AFTER_LT:
         state = ST_BODY;
         term = TERM_GT;
-        if (Is(ch, XmlChar::NAME_START)) {
+        if (!Is(ch, XmlChar::STARTS_UNIT)) {
+          SetIncorrect(markup, "tag name character", endOffset);
+          kind = MK_ERROR;
+        } else if (Is(ch, XmlChar::NAME_START)) {
           nameStart = i;
           kind = MK_ELEMENT;
         } else if (ch == '/') {
@@ -272,13 +305,10 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
         } else if (ch == '!') {
           state = ST_AFTER_BANG;
           term = TERM_NONE;
-        } else if (ch == '?') {
+        } else {  // '?'
           nameStart = i + 1;
           kind = MK_PI;
           term = TERM_PI;
-        } else {
-          SetIncorrect(markup.Label, "tag name character", endOffset);
-          kind = MK_ERROR;
         }
         break;
       case ST_AFTER_BANG:
@@ -295,7 +325,7 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
           if (ch == 'E' || ch == 'A' || ch == 'N') {
             kind = MK_DECLARATION;
           } else {
-            SetIncorrect(markup.Label, "! tag", endOffset);
+            SetIncorrect(markup, "! tag", endOffset);
             kind = MK_ERROR;
           }
         }
@@ -306,7 +336,7 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
           kind = MK_COMMENT;
           term = TERM_COMMENT;
         } else {
-          SetIncorrect(markup.Label, "comment tag", endOffset);
+          SetIncorrect(markup, "comment tag", endOffset);
           kind = MK_ERROR;
           term = TERM_GT;
         }
@@ -317,7 +347,7 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
           kind = MK_CDATA;
           term = TERM_CDATA;
         } else {
-          SetIncorrect(markup.Label, "tag", endOffset);
+          SetIncorrect(markup, "tag", endOffset);
           kind = MK_ERROR;
           term = TERM_GT;
         }
@@ -340,7 +370,7 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
   if (s[i] == '\0') {
     endOffset = i - 1;
     if (kind != MK_WHITESPACE && kind != MK_TEXT) {
-      SetUnterminated(markup.Label, UnitName(kind, inDoctype), begin);
+      SetUnterminated(markup, UnitName(kind, inDoctype), begin);
       kind = MK_ERROR;
     }
   }

@@ -26,12 +26,20 @@ struct TXmlMarkup {
   int32_t Length = 0;
   uint32_t MarkupFlags = 0;
   int32_t NameLength = 0;  // MK_ELEMENT: of the tag name, which follows the '<' at Begin
-  std::string Label;       // MK_ERROR: the message
+  // MK_ERROR: what MarkupMessage tells. The message is only put together on
+  // demand, since a parse keeps the first one alone.
+  const char* Problem = "";
+  int32_t ProblemOffset = 0;
+  bool Unterminated = false;
 };
+
+// The positioned message of an MK_ERROR unit.
+std::string MarkupMessage(const TXmlMarkup& markup);
 
 // Reads the unit that begins at token.Next and leaves Next right after it.
 // For an end tag the token's Start and End are set to its name. Malformed
-// markup comes back as MK_ERROR with a positioned message, never as a failure.
+// markup comes back as MK_ERROR with what was wrong and where (MarkupMessage),
+// never as a failure.
 int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup);
 
 // The scanner's reading of a start tag, for the builder, which edits start
@@ -46,3 +54,8 @@ bool OutsideQuotes(const char* text, int32_t from, int32_t p);
 // Whether a start tag whose name ends at `nameEnd` and whose '>' is at `gt`
 // closes itself ("<a/>", "<a b='1'/>", "<a />").
 bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt);
+
+// Passes over the units from token.Next on that are a '<' with a byte that
+// starts no unit after it: ScanMarkup would report each as an MK_ERROR unit
+// with no effect beyond the one that a parse has just met.
+void SkipRejectedTags(TXmlToken& token);

@@ -46,7 +46,8 @@ public:
         case MK_ELEMENT: StartTag(unit); break;
         case MK_END_TAG: EndTag(unit); break;
         case MK_ERROR:
-          if (MarkBadContent()) Doc.ParseMessage = unit.Label;
+          if (MarkBadContent()) Doc.ParseMessage = MarkupMessage(unit);
+          SkipRejectedTags(Token);
           break;
         case MK_END_OF_TEXT: return Finish();
         default: break;

@@ -1,5 +1,7 @@
 #include "xml/xml_token.h"
 
+#include <cstring>
+
 #include "xml/xml_char_class.h"
 
 using XmlChar::Is;
@@ -55,7 +57,7 @@ bool TokenMatches(const TXmlToken& token, const char* name) {
 
 bool TokenMatches(const TXmlToken& token, std::string_view name) {
   const size_t n = size_t(token.End - token.Start + 1);
-  return n <= name.size() && name.compare(0, n, token.Source + token.Start, n) == 0 &&
+  return n <= name.size() && std::memcmp(name.data(), token.Source + token.Start, n) == 0 &&
          EndsForm(n < name.size() ? name[n] : '\0');
 }
 

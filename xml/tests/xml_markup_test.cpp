@@ -24,7 +24,7 @@ Unit ScanAt(const char* text, int32_t offset) {
   EXPECT_EQ(markup.Begin, offset);
   EXPECT_EQ(token.Next, offset + markup.Length);
   const std::string label = kind == MK_ELEMENT ? std::string(text + offset + 1, size_t(markup.NameLength))
-                            : kind == MK_ERROR ? markup.Label
+                            : kind == MK_ERROR ? MarkupMessage(markup)
                                                : std::string();
   return Unit{kind, markup.Length, (markup.MarkupFlags & MK_EMPTY_TAG) != 0, label};
 }

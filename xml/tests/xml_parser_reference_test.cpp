@@ -97,7 +97,7 @@ struct TReference {
         }
         open.pop_back();
       } else if (kind == MK_ERROR) {
-        Fault(innermost, unit.Label);
+        Fault(innermost, MarkupMessage(unit));
       } else if (kind == MK_END_OF_TEXT) {
         if (!open.empty()) {
           At(0).SetFlag(EP_DOC_ILL_FORMED);
