@@ -16,6 +16,15 @@ std::string WriteOutputFile(const std::string& path, const std::string& bytes) {
   return std::string("cannot write: ") + std::strerror(error);
 }
 
+std::string ReplaceFile(const std::string& path, const std::string& bytes) {
+  const std::string part = path + ".part";
+  std::string problem = WriteOutputFile(part, bytes);
+  if (problem.empty() && std::rename(part.c_str(), path.c_str()) != 0)
+    problem = std::string("cannot replace it with ") + part + ": " + std::strerror(errno);
+  if (!problem.empty()) std::remove(part.c_str());
+  return problem;
+}
+
 std::string WriteToOutput(const std::string* path, std::ostream& out, const std::string& bytes) {
   if (path == nullptr) {
     out << bytes;

@@ -115,7 +115,7 @@ int RunSimulate(const std::vector<std::string>& args, std::istream& in, std::ost
         << GbToUtf8(answer.Problem) << "; answered with status word " << kStatusBadRequest << '\n';
     status = kExitFailure;
   } else if (const std::string stateProblem =
-                 WriteOutputFile(statePath, DescriptionToJson(state).dump(2) + "\n");
+                 ReplaceFile(statePath, DescriptionToJson(state).dump(2) + "\n");
              !stateProblem.empty()) {
     err << "kirumsg simulate: state " << statePath << ": " << stateProblem << '\n';
     return kExitFailure;

@@ -175,6 +175,16 @@ TEST_F(Simulate, WritesTheReplyToAFile) {
   EXPECT_EQ(Decoded(ReadWhole(reply))["screenCount"], 4);
   EXPECT_EQ(Answer(Request({"--naming", "1001"}), {"-o", "/dev/full"}).Err,
             "kirumsg simulate: /dev/full: cannot write: No space left on device\n");
+
+  // A state that cannot be kept is a failure, and nothing is answered.
+  const std::string lost = Dir.Path("gone/monitor.json");
+  const TToolRun unkept = RunTool({"simulate", "--state", lost, "-"}, Request({"--naming", "1001"}));
+  EXPECT_EQ(unkept.Status, kExitFailure);
+  EXPECT_EQ(unkept.Out, "");
+  EXPECT_EQ(unkept.Err, "kirumsg simulate: state " + lost + ": cannot open for writing: No such file or directory\n");
+  // The state is replaced whole, through a file beside it that does not stay.
+  EXPECT_TRUE(std::filesystem::exists(State));
+  EXPECT_FALSE(std::filesystem::exists(State + ".part"));
 }
 
 TEST(SimulateUsage, Errors) {
