@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "bench/heap_counter.h"
 #include "bench/memchr_floor.h"
 #include "message/address.h"
 #include "message/kiru_message.h"
@@ -19,14 +20,17 @@ constexpr int32_t kFullScreenNo = 2;
 
 void ComposeTarnik(benchmark::State& state) {
   TKiruMessage m;
-  for (auto _ : state) {
+  const auto compose = [&] {
     m.PutSrcID(kSrcID);
     m.PutMonitorNaming(kNaming);
     m.PutScreenCount(kScreenCount);
     m.PutFullScreenNo(kFullScreenNo);
     benchmark::DoNotOptimize(m.GetBody());
     benchmark::DoNotOptimize(m.GetBodySize());
-  }
+  };
+  compose();  // the allocations of a composition after the first
+  state.counters["allocs"] = double(HeapCounter::AllocationsOf(compose));
+  for (auto _ : state) compose();
 }
 
 struct TStringWriter : pugi::xml_writer {
@@ -80,7 +84,7 @@ struct TPugiRequest {
 
 void ComposePugixml(benchmark::State& state) {
   TPugiRequest request;
-  for (auto _ : state) {
+  const auto compose = [&] {
     request.SrcID = kSrcID;
     request.MonitorNaming = kNaming;
     request.ScreenCount = kScreenCount;
@@ -88,7 +92,10 @@ void ComposePugixml(benchmark::State& state) {
     request.Compose();
     benchmark::DoNotOptimize(request.Body.Text.data());
     benchmark::DoNotOptimize(request.Body.Text.size());
-  }
+  };
+  compose();
+  state.counters["allocs"] = double(HeapCounter::AllocationsOf(compose));
+  for (auto _ : state) compose();
 }
 
 void ComposeFloor(benchmark::State& state) {

@@ -11,6 +11,7 @@ namespace {
 
 size_t gInUse = 0;
 size_t gPeak = 0;
+size_t gAllocations = 0;
 
 // Each block carries its size in front, keeping the payload 16-byte aligned.
 constexpr size_t kHeader = 16;
@@ -21,6 +22,7 @@ void* Allocate(size_t size) {
   void* block = std::malloc(size + kHeader);
   if (!block) return nullptr;
   *static_cast<size_t*>(block) = size;
+  ++gAllocations;
   gInUse += size;
   if (gInUse > gPeak) gPeak = gInUse;
   return static_cast<char*>(block) + kHeader;
@@ -41,6 +43,7 @@ const bool gPugixmlCounted = (pugi::set_memory_management_functions(Allocate, Re
 }  // namespace
 
 size_t InUse() { return gInUse; }
+size_t Allocations() { return gAllocations; }
 size_t Peak() { return gPeak; }
 void RestartPeak() { gPeak = gInUse; }
 

@@ -11,8 +11,17 @@ void* Allocate(size_t size);  // null when the system has no memory left
 void Release(void* p);
 
 size_t InUse();
+size_t Allocations();  // blocks allocated so far
 size_t Peak();
 void RestartPeak();  // the peak becomes the bytes in use now
+
+// Blocks that `work` allocates.
+template <class F>
+size_t AllocationsOf(F&& work) {
+  const size_t before = Allocations();
+  work();
+  return Allocations() - before;
+}
 
 // Highest number of bytes in use above the level before `work` ran.
 template <class F>

@@ -57,10 +57,13 @@ void TakeReplyTarnik(benchmark::State& state, TInput input, bool large) {
         double(reply.size() + (reply.size() - kReplyHeaderSize) + sizeof(TXmlElemPos) * size_t(elements)) / length;
   }
   TKiruMessage m;
-  for (auto _ : state) {
+  const auto take = [&] {
     m.PutResult(address);
     benchmark::DoNotOptimize(ReadAsClient(m));
-  }
+  };
+  take();  // the allocations of a reply after the first
+  if (!large) state.counters["allocs"] = double(HeapCounter::AllocationsOf(take));
+  for (auto _ : state) take();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
 }
 
@@ -74,10 +77,13 @@ void TakeReplyPugixml(benchmark::State& state, TInput input, bool large, unsigne
     state.counters["peak_B_per_B"] = double(peak) / double(reply.size() - kReplyHeaderSize);
   }
   TPugiReply r(options);
-  for (auto _ : state) {
+  const auto take = [&] {
     r.Take(reply.data());
     benchmark::DoNotOptimize(ReadAsClient(r));
-  }
+  };
+  take();
+  if (!large) state.counters["allocs"] = double(HeapCounter::AllocationsOf(take));
+  for (auto _ : state) take();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
 }
 
