@@ -310,6 +310,7 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
 }
 
 void TXmlDoc::SpliceText(int32_t offset, int32_t count, const std::string& text) {
+  AttributesOf = 0;
   const size_t n = DocText.size() + text.size() - size_t(count);
   if (n > DocText.capacity()) {
     const size_t grown = n + n / 2 + 128;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "xml/xml_attr_span.h"
 #include "xml/xml_elem_pos.h"
 #include "xml/xml_escape.h"
 
@@ -80,6 +82,12 @@ public:
   int32_t SegmentSlots = 0;  // slots allocated in Segments
 
 private:
+  // The attribute names and values of one element's start tag, read once
+  // for all of GetAttributeAt's reads on it; every change of the text or the
+  // table forgets them.
+  mutable int32_t AttributesOf = 0;  // the element they belong to, 0: none
+  mutable std::vector<TXmlAttrSpan> Attributes;
+
   bool ParseDocument();
   int32_t BuildElementTree(TXmlToken& token);
 

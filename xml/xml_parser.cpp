@@ -233,6 +233,7 @@ bool TXmlDoc::SetText(const char* text) {
     // A pass cut short leaves links into a table it never finished; the
     // document is left empty instead, as a text without elements leaves it.
     DocText.clear();
+    AttributesOf = 0;
     ParentIdx = CurIdx = ChildIdx = 0;
     CurKind = 0;
     UsedCount = 1;
@@ -243,6 +244,7 @@ bool TXmlDoc::SetText(const char* text) {
 }
 
 bool TXmlDoc::ParseDocument() {
+  AttributesOf = 0;
   ParentIdx = CurIdx = ChildIdx = 0;
   CurKind = 0;
   UsedCount = 1;

@@ -35,9 +35,20 @@ std::string TXmlDoc::GetAttribute(const char* name) const { return GetAttributeA
 
 std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
   if (index <= 0 || index >= UsedCount || CurKind != 1 || name == nullptr) return std::string();
-  const TXmlElemPos& e = RecordAt(index);
+  // One walk over the start tag serves every read of the element's
+  // attributes until the element changes or the text does.
+  if (AttributesOf != index) {
+    const TXmlElemPos& e = RecordAt(index);
+    AttributesOf = 0;
+    ListAttributes(DocText.c_str(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
+    AttributesOf = index;
+  }
   TXmlToken token(DocText.c_str());
-  token.Next = e.Offset + 1;
-  if (!FindAttribute(token, name, e.Offset + e.TotalLen - 1)) return std::string();
-  return UnescapeText(token.Source + token.Start, token.End - token.Start + 1);
+  for (const TXmlAttrSpan& a : Attributes) {
+    token.Start = a.NameStart;
+    token.End = a.NameEnd;
+    if (TokenMatches(token, name))
+      return UnescapeText(token.Source + a.ValueStart, a.ValueEnd - a.ValueStart + 1);
+  }
+  return std::string();
 }

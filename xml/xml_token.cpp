@@ -152,3 +152,83 @@ bool FindAttribute(TXmlToken& token, const char* name, int32_t limit) {
     return true;
   }
 }
+
+// The walk of FindAttribute for a name that matches nothing. Each name it
+// passes is one FindAttribute could stop on; what that one would read after
+// it (an "=" and a value, or anything else, which makes the name its own
+// value) is read here as the walk goes on, since it reads the same tokens.
+void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out) {
+  out.clear();
+  TXmlToken token(text);
+  bool tagNamePassed = false;
+  bool equals = false;
+  bool pending = false;        // the last name's value is not known yet
+  bool pendingEquals = false;  // ... and an '=' followed it
+  const auto ownName = [&] {
+    out.back().ValueStart = out.back().NameStart;
+    out.back().ValueEnd = out.back().NameEnd;
+    pending = false;
+  };
+  int32_t p = next;
+  if (!SkipSpace(text, p)) return;
+  for (;;) {
+    const char c = text[p];
+    // name="value" (or 'value') in one step, as FindAttribute reads it.
+    if (tagNamePassed && !equals && !Is(c, XmlChar::ATTR_DELIM) && c != '"' && c != '\'') {
+      const int32_t e = SkipUntil(text, p, XmlChar::ATTR_DELIM);
+      const char quote = text[e] == '=' ? text[e + 1] : '\0';
+      if (quote == '"' || quote == '\'') {
+        if (pending) ownName();
+        ReadQuoted(token, e + 1, limit);
+        out.push_back({p, e - 1, token.Start, token.End});
+        p = token.Next;
+        if (!SkipSpace(text, p)) return;
+        continue;
+      }
+    }
+    if (c == '"' || c == '\'') {
+      ReadQuoted(token, p, limit);
+    } else {
+      token.Flags &= ~TOK_QUOTED;
+      ReadRun(token, p, equals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);
+    }
+    const bool quoted = (token.Flags & TOK_QUOTED) != 0;
+    if (pending) {
+      if (pendingEquals) {
+        out.back().ValueStart = token.Start;
+        out.back().ValueEnd = token.End;
+        pending = false;
+      } else if (!quoted && c == '=') {
+        pendingEquals = true;
+      } else {
+        ownName();
+      }
+    }
+    if (equals || quoted) {
+      equals = false;
+    } else if (c == '=') {
+      equals = true;
+    } else if (c == '>' || c == '/' || c == '?') {
+      return;
+    } else {
+      if (tagNamePassed) {
+        out.push_back({token.Start, token.End, 0, -1});
+        pending = true;
+        pendingEquals = false;
+      }
+      tagNamePassed = true;
+      equals = false;
+    }
+    p = token.Next;
+    if (!SkipSpace(text, p)) {
+      if (pending && pendingEquals) {
+        // FindAttribute ends on the '=' itself.
+        out.back().ValueStart = token.Start;
+        out.back().ValueEnd = token.End;
+        pending = false;
+      }
+      if (pending) ownName();
+      return;
+    }
+  }
+}

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "xml/xml_attr_span.h"
 
 #include "xml/xml_char_class.h"
 
@@ -55,3 +58,9 @@ bool TokenMatches(const TXmlToken& token, std::string_view name);
 // the walk would read other elements' tags, as many times as it is asked.
 // Without a limit it runs on to the NUL.
 bool FindAttribute(TXmlToken& token, const char* name, int32_t limit = INT32_MAX);
+
+// Every attribute name of the start tag from `next` on (right after its
+// '<'), in order, read by the walk of FindAttribute with the same `limit`:
+// the first entry whose name matches a name gives FindAttribute's value for
+// it, and no entry matching means FindAttribute returns false.
+void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "xml/xml_token.h"
 
@@ -130,6 +132,43 @@ TEST(XmlToken, FindAttributeRecordsTheGapInFrontOfTheName) {
   EXPECT_EQ(bare.Start, 4);
   EXPECT_EQ(bare.End, 4);
   EXPECT_EQ(bare.Next, 5);
+}
+
+// The one walk that lists a tag's attributes answers every name as the walk
+// for that name does: random tags of the bytes that steer the walk, names
+// that match some of their tokens, limits inside and behind the tag.
+TEST(XmlToken, ListAttributesAnswersAsFindAttributeDoes) {
+  static const char* const pieces[] = {"a", "b", "k", "ab", " ", "\t", "=", "\"", "'", ">", "/", "?", "[", "x y"};
+  static const char* const names[] = {"a", "b", "k", "ab", "a[1]", "b=", "", "k/x", "abc"};
+  std::mt19937 rng(7);
+  std::vector<TXmlAttrSpan> spans;
+  for (int round = 0; round < 200000; ++round) {
+    std::string text = "<";
+    for (int n = int(rng() % 12); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    const int32_t size = int32_t(text.size());
+    const int32_t limit = rng() % 2 ? size - 1 : int32_t(rng() % uint32_t(size));
+    ListAttributes(text.c_str(), 1, limit, spans);
+    for (const char* name : names) {
+      TXmlToken walk(text.c_str());
+      walk.Next = 1;
+      const bool found = FindAttribute(walk, name, limit);
+      const TXmlAttrSpan* first = nullptr;
+      for (const TXmlAttrSpan& a : spans) {
+        TXmlToken t(text.c_str());
+        t.Start = a.NameStart;
+        t.End = a.NameEnd;
+        if (TokenMatches(t, name)) {
+          first = &a;
+          break;
+        }
+      }
+      ASSERT_EQ(found, first != nullptr) << text << " / " << name;
+      if (found) {
+        ASSERT_EQ(walk.Start, first->ValueStart) << text << " / " << name;
+        ASSERT_EQ(walk.End, first->ValueEnd) << text << " / " << name;
+      }
+    }
+  }
 }
 
 }  // namespace
