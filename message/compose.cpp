@@ -26,7 +26,7 @@ void TKiruMessage::Compose() {
   // Every building step must succeed: a request that cannot hold its values
   // (a ClientID too long for a start tag) is no valid request, and the
   // message keeps what it had, as after a rejected naming.
-  TXmlDoc doc;
+  TXmlDoc& doc = Document();
   doc.SetText(kDeclaration);  // no root element yet: reported ill-formed, and built on below
   bool built = doc.AddElement("Message", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "ClientID", SrcID.c_str()) &&
                doc.EnterElement() && doc.AddElement("Naming", naming.GetNaming(), 0);
@@ -41,7 +41,10 @@ void TKiruMessage::Compose() {
   built = built && doc.AddElement("QueryScreen", nullptr, 0) &&
           doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) && doc.SetAttribute(doc.CurIdx, "ScreenNo", -1) &&
           doc.AddElement("System", nullptr, 0);
-  if (!built) return;
+  if (!built) {
+    KeepDocumentIfSmall();
+    return;
+  }
 
   // The message changes only once the document is complete: a composition
   // that runs out of memory stays dirty and is tried again on the next read.
@@ -49,6 +52,7 @@ void TKiruMessage::Compose() {
   const std::string& text = doc.GetText();
   BodyBuffer.Resize(static_cast<uint32_t>(text.size()));
   std::memcpy(BodyBuffer.Data(), text.data(), text.size());
+  KeepDocumentIfSmall();
   ResetReplySide();
   MsgValid = 1;
   Dirty = 0;

@@ -1,6 +1,28 @@
 #include "message/kiru_message.h"
 
 #include "message/address.h"
+#include "xml/xml_doc.h"
+
+namespace {
+
+// A document whose text and table stay within these is kept for the next
+// exchange; one that grew larger (a large reply) is given back.
+constexpr size_t kKeptTextBytes = 64 * 1024;
+constexpr int32_t kKeptRecords = 2048;
+
+}  // namespace
+
+TKiruMessage::TKiruMessage() = default;
+TKiruMessage::~TKiruMessage() = default;
+
+TXmlDoc& TKiruMessage::Document() {
+  if (!Doc) Doc = std::make_unique<TXmlDoc>();
+  return *Doc;
+}
+
+void TKiruMessage::KeepDocumentIfSmall() {
+  if (Doc && (Doc->DocText.capacity() > kKeptTextBytes || Doc->Capacity > kKeptRecords)) Doc.reset();
+}
 
 bool TKiruMessage::IsValidSplitCount(int32_t count) {
   switch (count) {

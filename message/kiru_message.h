@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "message/byte_buffer.h"
@@ -24,10 +25,10 @@ public:
   static constexpr uint32_t ERR_BAD_DOCUMENT = 64;
   static constexpr uint32_t ERR_BODY_TOO_LONG = 67;
 
-  TKiruMessage() = default;
+  TKiruMessage();
   TKiruMessage(const TKiruMessage&) = delete;
   TKiruMessage& operator=(const TKiruMessage&) = delete;
-  virtual ~TKiruMessage() = default;
+  virtual ~TKiruMessage();
 
   static bool IsValidSplitCount(int32_t count);
   static bool IsValidFullScreenNo(int32_t screenNo);
@@ -85,6 +86,10 @@ private:
   void ReadQueryScreenRet(TXmlDoc& doc);
   void ReadSystemRet(TXmlDoc& doc);
   void ResetReplySide();
+  // The document for a composition or a reply: the one of the last exchange,
+  // emptied by SetText, while it stayed small.
+  TXmlDoc& Document();
+  void KeepDocumentIfSmall();
 
   const uint32_t Functions = 128;
   int16_t NotResult = 0;
@@ -108,4 +113,5 @@ private:
   std::string RetMemUtilization = kTextUnknown;
   std::string RetTotalMem = kTextUnknown;
   int32_t RetScreenBookmark = 0;
+  std::unique_ptr<TXmlDoc> Doc;  // null between exchanges that needed a large one
 };

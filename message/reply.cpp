@@ -76,6 +76,7 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
     ReplyBuffer.Free();
     ResetReplySide();
+    Doc.reset();
     throw;
   }
 }
@@ -83,19 +84,20 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
 void TKiruMessage::ParseReply() {
   // The 0 byte the buffer keeps after its contents ends the body text.
   const char* body = reinterpret_cast<const char*>(ReplyBuffer.Data() + kReplyHeaderSize);
-  TXmlDoc doc;
+  TXmlDoc& doc = Document();
   if (!doc.SetText(body) || !doc.FindElement("Message") || !doc.EnterElement()) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
-    return;
-  }
-  while (doc.FindElement(nullptr)) {
-    const std::string tag = doc.GetTagName();
-    if (tag == "QueryScreenRet") {
-      ReadQueryScreenRet(doc);
-    } else if (tag == "SystemRet") {
-      ReadSystemRet(doc);
+  } else {
+    while (doc.FindElement(nullptr)) {
+      const std::string tag = doc.GetTagName();
+      if (tag == "QueryScreenRet") {
+        ReadQueryScreenRet(doc);
+      } else if (tag == "SystemRet") {
+        ReadSystemRet(doc);
+      }
     }
   }
+  KeepDocumentIfSmall();
 }
 
 void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "message/screen_state.h"
 
 // The per-window records of a reply, addressed by window index from the front.
-// Records are only appended at the back or dropped all at once.
+// Records are only appended at the back or dropped all at once; their storage
+// is kept for the next reply.
 class TScreenRecords {
 public:
   int32_t Count() const { return static_cast<int32_t>(records_.size()); }
@@ -23,5 +24,5 @@ public:
   void Clear() { records_.clear(); }
 
 private:
-  std::deque<TScreenState> records_;
+  std::vector<TScreenState> records_;
 };
