@@ -45,6 +45,8 @@ std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
   }
   TXmlToken token(DocText.c_str());
   for (const TXmlAttrSpan& a : Attributes) {
+    // Names are never empty, so one that differs in its first byte cannot match.
+    if (token.Source[a.NameStart] != name[0]) continue;
     token.Start = a.NameStart;
     token.End = a.NameEnd;
     if (TokenMatches(token, name))
