@@ -77,7 +77,8 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   // splice.
   const size_t tail = hasText ? size_t(n) + std::strlen(text) + 4  // ">", the text, "</", the name, ">"
                       : unended ? 1 : (flags & XmlAddSpacedEmpty) ? 3 : 2;
-  std::string markup;
+  std::string& markup = Scratch;
+  markup.clear();
   markup.reserve(1 + size_t(n) + tail + (noBreak ? 0 : 2) + opened);
   markup += '<';
   markup += name;
@@ -267,7 +268,8 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   const bool found = FindAttribute(token, name, e.Offset + e.TotalLen - 1);
   // What is written: the quoted value, with a blank, the name and "=" in
   // front for a new attribute, or "=" for a bare name.
-  std::string v;
+  std::string& v = Scratch;
+  v.clear();
   v.reserve(std::strlen(value) + 3 + (found ? 0 : std::strlen(name) + 1));
   int32_t at;
   int32_t count = 0;

@@ -87,6 +87,9 @@ private:
   // table forgets them.
   mutable int32_t AttributesOf = 0;  // the element they belong to, 0: none
   mutable std::vector<TXmlAttrSpan> Attributes;
+  // The markup an edit writes, put together here so that its storage serves
+  // the next edit as well.
+  std::string Scratch;
 
   bool ParseDocument();
   int32_t BuildElementTree(TXmlToken& token);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "xml/xml_attr_span.h"
-
 #include "xml/xml_char_class.h"
 
 inline constexpr uint32_t TOK_QUOTED = 0x8000;  // the last token FindAttribute read was a quoted value
