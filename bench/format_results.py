@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Prints the medians of a tarnik_bench JSON output as one table per measure,
-each variant against tarnik, then the targets with whether each is met.
+each variant against tarnik, then the targets with whether each is met; with
+the output of hostile_bench, also each hostile body's parse time against the
+benign reply body's.
 
-Usage: format_results.py RESULTS.json
+Usage: format_results.py RESULTS.json [HOSTILE.txt]
 """
 import json
+import re
 import sys
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -13,6 +16,7 @@ UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 MEASURES = [
     ("compose", "compose: four request properties written, Body and BodySize read"),
     ("small_reply", "small reply (a): TakeReply with every read a client makes"),
+    ("small_reply_d", "small reply (d): another monitor's reply, the same reads"),
     ("settext_b", "SetText on (b), 16 MiB of Job elements"),
     ("settext_c", "SetText on (c), 16 MiB nested, text, comments, CDATA"),
     ("take_reply_b", "TakeReply on (b), with the client's reads"),
@@ -49,13 +53,14 @@ def show_time(ns):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         raise SystemExit(__doc__)
     data, found = medians(sys.argv[1])
+    hostile = hostile_ratios(sys.argv[2]) if len(sys.argv) == 3 else []
     repetitions = max((b.get("repetitions", 1) for b in data["benchmarks"]), default=1)
     print(f"Medians of {repetitions} repetitions, all measured in one run.")
     print("ratio = tarnik's median time / this variant's median time (below 1: tarnik is faster)")
-    header = f"  {'variant':<30} {'median':>12} {'MB/s':>9} {'peak B/B':>9} {'ratio':>8}"
+    header = f"  {'variant':<30} {'median':>12} {'MB/s':>9} {'peak B/B':>9} {'allocs':>7} {'ratio':>8}"
     for group, title in MEASURES:
         ours = found.get((group, "tarnik"))
         if not ours:
@@ -69,40 +74,62 @@ def main():
                 continue
             rate = f"{b['bytes_per_second'] / 1e6:9.0f}" if "bytes_per_second" in b else " " * 9
             peak = f"{b['peak_B_per_B']:9.3f}" if "peak_B_per_B" in b else " " * 9
+            allocs = f"{b['allocs']:7.0f}" if "allocs" in b else " " * 7
             ratio = "" if variant == "tarnik" else f"{ours['time_ns'] / b['time_ns']:8.3f}"
-            print(f"  {VARIANT_TEXT[variant]:<30} {show_time(b['time_ns']):>12} {rate} {peak} {ratio:>8}")
+            print(f"  {VARIANT_TEXT[variant]:<30} {show_time(b['time_ns']):>12} {rate} {peak} {allocs} {ratio:>8}")
 
     def ratio(group, other):
         a, b = found.get((group, "tarnik")), found.get((group, other))
         return a["time_ns"] / b["time_ns"] if a and b else None
 
+    # The targets of the second performance round: time / pugixml's time, or
+    # throughput / pugixml's, medians of this run.
     targets = []
-    for group, name in (("settext_b", "(b)"), ("settext_c", "(c)")):
+    for group, text, bound in (("small_reply", "small reply (a), with the client's reads", 0.5),
+                               ("small_reply_d", "small reply (d), with the client's reads", 0.5),
+                               ("compose", "compose the 259-byte request", 0.5),
+                               ("take_reply_b", "TakeReply (b), with the client's reads", 0.7)):
         r = ratio(group, "pugixml")
         if r:
-            targets.append((f"SetText {name}: throughput / pugixml default", 1 / r, ">=", 1.5))
-        r = ratio(group, "memchr")
+            targets.append((f"{text}: time / pugixml", r, "<=", bound))
+    for group, text, bound in (("settext_b", "SetText (b), flat", 2.0), ("settext_c", "SetText (c), nested", 1.5)):
+        r = ratio(group, "pugixml")
         if r:
-            targets.append((f"SetText {name}: time / memchr floor", r, "<=", 4.0))
-    r = ratio("small_reply", "pugixml")
-    if r:
-        targets.append(("small reply: time / pugixml parse + reads", r, "<=", 0.5))
-    r = ratio("compose", "pugixml")
-    if r:
-        targets.append(("compose: time / pugixml build + save", r, "<=", 0.3))
-    for group, name in (("settext_b", "SetText"), ("take_reply_b", "TakeReply")):
-        b = found.get((group, "tarnik"))
-        if b and "bound_B_per_B" in b:
-            targets.append((f"peak heap, {name} on (b), B per input byte", b["peak_B_per_B"], "<=",
-                            b["bound_B_per_B"]))
+            targets.append((f"{text}: throughput / pugixml", 1 / r, ">=", bound))
+    b = found.get(("settext_b", "tarnik"))
+    if b and "peak_B_per_B" in b:
+        targets.append(("peak heap, SetText (b), B per input byte", b["peak_B_per_B"], "<=", 1.34))
+    for name, value in hostile:
+        targets.append((f"hostile: {name}", value, "<=", 2.5))
     if targets:
         print()
         print("Targets")
-        print(f"  {'':<46} {'measured':>9} {'target':>10}  met")
+        print(f"  {'':<56} {'measured':>9} {'target':>10}  met")
         for text, value, op, bound in targets:
             met = value >= bound if op == ">=" else value <= bound
-            print(f"  {text:<46} {value:9.3f} {op:>4} {bound:5.3f}  {'yes' if met else 'no'}")
+            print(f"  {text:<56} {value:9.3f} {op:>4} {bound:5.3f}  {'met' if met else 'not met'}")
+        if hostile:
+            print("  hostile: parse time of each hostile 16 MiB body / that of the benign reply body (hostile_bench)")
 
+
+def hostile_ratios(path):
+    """Each hostile body's parse time against the benign 16 MiB reply body's,
+    from the table hostile_bench prints."""
+    with open(path) as f:
+        lines = f.read().splitlines()
+    reference = None
+    for line in lines:
+        m = re.search(r"reply ([\d.]+) ms, intake", line)
+        if m:
+            reference = float(m.group(1))
+    if not reference:
+        raise SystemExit(f"{path}: no reference line")
+    rows = []
+    for line in lines:
+        m = re.match(r"^(\S.*?)\s+([\d.]+)\s+[\d.]+\s+[\d.]+\s+[\d.]+\s+[\d.]+\s+[\d.]+\s+\S+$", line)
+        if m:
+            rows.append((m.group(1), float(m.group(2)) / reference))
+    return rows
 
 if __name__ == "__main__":
     main()

@@ -159,6 +159,24 @@ std::string MonitorReplyBody() {
   return body;
 }
 
+std::string OtherMonitorReplyBody() {
+  static const unsigned kOrder[] = {8, 0, 1, 2, 3, 5, 4, 6, 7, 2};
+  std::string body = kDeclaration;
+  body += "<Message Version='2'>\r\n  <SystemRet TotalMem='16384MB' MemUsage='41% (6718MB)' CPUUsage='73'/>\r\n"
+          "  <QueryScreenRet FullScreenNo='-1' SplitCount='9'>\r\n";
+  char line[320];
+  for (unsigned n : kOrder) {
+    std::snprintf(line, sizeof line,
+                  "    <Job Status='%u' VideoState=\"%s\" DisplayID='2002' CameraID='%u-%u' "
+                  "Naming=\"%s %s\" ScreenNo='%u' />\r\n",
+                  kStatusOf[(n + 5) % 16], kVideoStates[(n + 1) % 4], 4100 + n, n * 7, kCameraNames[(n + 3) % 16],
+                  kCameraNames[(n + 9) % 16], n);
+    body += line;
+  }
+  body += "  </QueryScreenRet>\r\n</Message>\r\n";
+  return body;
+}
+
 std::string ManyJobsBody(size_t limit) {
   std::string body = kDeclaration;
   body += kReplyOpen;

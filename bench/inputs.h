@@ -15,6 +15,11 @@ inline constexpr size_t kMaxBody = kReplyMaxBodyLength;
 // GB2312 camera names, one of them with an entity reference.
 std::string MonitorReplyBody();
 
+// (d) The same shape from another monitor: 9 windows, the attributes in
+// another order and partly in apostrophes, longer texts, reports of windows
+// out of order and one twice.
+std::string OtherMonitorReplyBody();
+
 // (b) A reply body of at most `limit` bytes that is mostly "Job" elements.
 std::string ManyJobsBody(size_t limit);
 

@@ -24,6 +24,7 @@ namespace {
 using TInput = std::string (*)();
 
 std::string SmallBody() { return BenchInput::MonitorReplyBody(); }
+std::string OtherSmallBody() { return BenchInput::OtherMonitorReplyBody(); }
 std::string LargeBody() { return BenchInput::ManyJobs(); }
 
 // Takes the reply once each way and compares, so both sides do the same work.
@@ -32,7 +33,7 @@ bool SameIntake(const std::vector<uint8_t>& reply) {
   m.PutResult(AddressToInt64(reply.data()));
   TPugiReply r(pugi::parse_default);
   r.Take(reply.data());
-  return m.GetError() == 0 && m.GetRetScreenCount() == 16 && SameResult(m, r);
+  return m.GetError() == 0 && m.GetRetScreenCount() > 0 && SameResult(m, r);
 }
 
 void TakeReplyTarnik(benchmark::State& state, TInput input, bool large) {
@@ -104,6 +105,7 @@ void Register(const std::string& group, TInput input, bool large) {
 }
 
 const bool gRegistered =
-    (Register("small_reply", SmallBody, false), Register("take_reply_b", LargeBody, true), true);
+    (Register("small_reply", SmallBody, false), Register("small_reply_d", OtherSmallBody, false),
+     Register("take_reply_b", LargeBody, true), true);
 
 }  // namespace
