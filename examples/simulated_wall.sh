@@ -5,11 +5,17 @@
 # prints the wall. tarnik.dll must be registered in the Wine prefix.
 # Usage: simulated_wall.sh KIRUMSG MONITOR_CLIENT_EXE WINE_PREFIX
 set -euo pipefail
-kirumsg=$1 client=$2 prefix=$3
+kirumsg=$1 client=$2 prefix=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+client_pid=
+# A client still waiting for a reply when this script stops is stopped too.
+stop() {
+  [ -z "$client_pid" ] || kill "$client_pid" 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap stop EXIT
 p=$(realpath "$folder")
 "$root/tools/wine-run" "$prefix" "$client" --exchange "Z:${p//\//\\}" &
 client_pid=$!
@@ -21,7 +27,6 @@ for n in 1 2; do
     [ -e "$request" ] && break
     if ! kill -0 "$client_pid" 2>/dev/null || [ "$waited" -ge 600 ]; then
       echo "simulated_wall: no request-$n.xml from the client" >&2
-      wait "$client_pid" || true
       exit 1
     fi
     sleep 0.1
@@ -30,4 +35,7 @@ for n in 1 2; do
   "$kirumsg" simulate --state "$folder/monitor.json" -o "$folder/reply-$n.part" "$request"
   mv "$folder/reply-$n.part" "$folder/reply-$n.bin"
 done
-wait "$client_pid"
+status=0
+wait "$client_pid" || status=$?
+client_pid=
+exit "$status"
