@@ -32,7 +32,8 @@ bool TXmlDoc::KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, con
   if (at < nameEnd || (at == nameEnd && v[0] != ' ') || at + count > gt) return false;
   // `v` holds no '>' and no quotes but its value's own pair, so the rest of
   // the tag reads as before if the edit begins and ends outside quotes.
-  if (!OutsideQuotes(text, nameEnd, at) || !OutsideQuotes(text, nameEnd, at + count)) return false;
+  // From a place outside quotes the pairing may start over.
+  if (!OutsideQuotes(text, nameEnd, at) || !OutsideQuotes(text, at, at + count)) return false;
   // The bytes before the '>' change only when the edit reaches them.
   const bool closed = ClosesItself(text, nameEnd, gt);
   if (at + count == gt) return !closed;
