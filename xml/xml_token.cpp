@@ -179,10 +179,19 @@ void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<T
       const char quote = text[e] == '=' ? text[e + 1] : '\0';
       if (quote == '"' || quote == '\'') {
         if (pending) ownName();
-        ReadQuoted(token, e + 1, limit);
-        out.push_back({p, e - 1, token.Start, token.End});
-        p = token.Next;
-        if (!SkipSpace(text, p)) return;
+        // A value with no '>' in it ends at its quote; any other goes the
+        // whole way of ReadQuoted.
+        int32_t q = SkipUntil(text, e + 2, (quote == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ) | XmlChar::STOP_GT);
+        if (text[q] == quote) {
+          out.push_back({p, e - 1, e + 2, q - 1});
+          ++q;
+        } else {
+          ReadQuoted(token, e + 1, limit);
+          out.push_back({p, e - 1, token.Start, token.End});
+          q = token.Next;
+        }
+        p = SkipUntil(text, q, XmlChar::NOT_SPACE);
+        if (text[p] == '\0') return;
         continue;
       }
     }
