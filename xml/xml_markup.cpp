@@ -231,6 +231,15 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
   bool ended = false;  // the unit ended on a byte read below, outside SkipBody
 
   int32_t i = begin;
+  // A start or end tag, by far the most units, is known by its first two
+  // bytes: the loop starts where it would stand after reading them.
+  if (s[begin] == '<' && (Is(s[begin + 1], XmlChar::NAME_START) || s[begin + 1] == '/')) {
+    kind = s[begin + 1] == '/' ? MK_END_TAG : MK_ELEMENT;
+    term = TERM_GT;
+    state = ST_BODY;
+    nameStart = kind == MK_END_TAG ? begin + 2 : begin + 1;
+    i = begin + 2;
+  }
   for (;; ++i) {
     if (state == ST_BODY) {
       if (nameStart != 0) {
