@@ -200,6 +200,10 @@ void SkipRejectedTags(TXmlToken& token) {
   const char* s = token.Source;
   int32_t p = token.Next;
   while (s[p] == '<' && s[p + 1] != '\0' && !Is(s[p + 1], XmlChar::STARTS_UNIT)) {
+    if (s[p + 2] == '<') {  // the next '<' ends it at once, as in a run of them
+      p += 2;
+      continue;
+    }
     const int32_t i = SkipRejected(s, p + 2);
     p = s[i] == '>' ? i + 1 : i;
   }
