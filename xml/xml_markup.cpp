@@ -52,7 +52,7 @@ const char* UnitName(int32_t kind, bool inDoctype) {
 // processing instructions, mostly long runs: a few bytes by the table, so
 // that a '>' close by costs no call, then the C library's search.
 int32_t SkipToGt(const char* s, int32_t i) {
-  for (const int32_t near = i + 8; i < near; ++i)
+  for (const int32_t near = i + 4; i < near; ++i)
     if (Is(s[i], XmlChar::STOP_GT)) return i;
   const char* gt = std::strchr(s + i, '>');
   return gt ? int32_t(gt - s) : SkipUntil(s, i, XmlChar::STOP_GT);  // to the NUL
@@ -235,14 +235,28 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
   bool ended = false;  // the unit ended on a byte read below, outside SkipBody
 
   int32_t i = begin;
-  // A start or end tag, by far the most units, is known by its first two
-  // bytes: the loop starts where it would stand after reading them.
-  if (s[begin] == '<' && (Is(s[begin + 1], XmlChar::NAME_START) || s[begin + 1] == '/')) {
-    kind = s[begin + 1] == '/' ? MK_END_TAG : MK_ELEMENT;
-    term = TERM_GT;
-    state = ST_BODY;
-    nameStart = kind == MK_END_TAG ? begin + 2 : begin + 1;
-    i = begin + 2;
+  // Start and end tags, comments and CDATA sections, by far the most units,
+  // are known by their first two or four bytes: the loop starts where it
+  // would stand after reading them.
+  if (s[begin] == '<') {
+    const char c = s[begin + 1];
+    if (Is(c, XmlChar::NAME_START) || c == '/') {
+      kind = c == '/' ? MK_END_TAG : MK_ELEMENT;
+      term = TERM_GT;
+      nameStart = c == '/' ? begin + 2 : begin + 1;
+      state = ST_BODY;
+      i = begin + 2;
+    } else if (c == '!' && s[begin + 2] == '-' && s[begin + 3] == '-') {
+      kind = MK_COMMENT;
+      term = TERM_COMMENT;
+      state = ST_BODY;
+      i = begin + 4;
+    } else if (c == '!' && s[begin + 2] == '[' && s[begin + 3] == 'C') {
+      kind = MK_CDATA;
+      term = TERM_CDATA;
+      state = ST_BODY;
+      i = begin + 4;
+    }
   }
   for (;; ++i) {
     if (state == ST_BODY) {
