@@ -5,7 +5,7 @@
 // its element table. Every parse runs on a thread with a small stack, so a
 // recursion that follows the nesting would crash it.
 //
-// Prints one line per case; exits 1 when a time ratio exceeds 3, a peak
+// Prints one line per case; exits 1 when a time ratio exceeds 2.5, a peak
 // exceeds the bound, or a final table is not the one the parser's rules give.
 
 #include <pthread.h>
@@ -30,7 +30,7 @@ namespace {
 
 constexpr size_t kBody = BenchInput::kMaxBody;
 constexpr int32_t kDeep = 65535;  // nested start tags of the deep cases
-constexpr double kMaxTimeRatio = 3.0;
+constexpr double kMaxTimeRatio = 2.5;
 // Peak heap over text plus element table. Beyond both, a parse holds a copy
 // of each open element's name (at most the text again) and the open-tag stack
 // and index, which the nesting limit bounds.
@@ -56,8 +56,9 @@ std::string Repeat(const std::string& unit, size_t count) {
   return s;
 }
 
-// References. For the deep cases: a flat root full of small self-closed
-// elements; for the others: a reply full of "Job" elements.
+// References. For the cases that nest deep or open an element every few
+// bytes: a flat root full of small self-closed elements, as many elements as
+// such a text can hold; for the others: a reply full of "Job" elements.
 const std::string& FlatBody() {
   static const std::string body = Fill("<Message>", "<a/>", "</Message>");
   return body;
@@ -192,7 +193,7 @@ std::vector<TCase> Cases() {
                    &ReplyBody(), "", nullptr});
   cases.push_back({"unterminated quote", Fill("<Message><Job Naming=\"", "<Job a='1'/>>", ""), &ReplyBody(),
                    "Element tag at offset 9 unterminated", nullptr});
-  cases.push_back({"only '<' bytes", Fill("", "<", "", '<'), &FlatBody(), "No root element", nullptr});
+  cases.push_back({"only '<' bytes", Fill("", "<", "", '<'), &ReplyBody(), "No root element", nullptr});
   cases.push_back({"only '&' in attribute values", AmpersandJobs(), &ReplyBody(), "", nullptr});
   // Found while proving the above: each once cost far more than its size.
   cases.push_back({"names full of end-tag forms", forms, &FlatBody(), "Root element has sibling",

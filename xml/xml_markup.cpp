@@ -48,16 +48,6 @@ const char* UnitName(int32_t kind, bool inDoctype) {
   }
 }
 
-// SkipUntil(s, i, STOP_GT) for the bodies of comments, CDATA sections and
-// processing instructions, mostly long runs: a few bytes by the table, so
-// that a '>' close by costs no call, then the C library's search.
-int32_t SkipToGt(const char* s, int32_t i) {
-  for (const int32_t near = i + 4; i < near; ++i)
-    if (Is(s[i], XmlChar::STOP_GT)) return i;
-  const char* gt = std::strchr(s + i, '>');
-  return gt ? int32_t(gt - s) : SkipUntil(s, i, XmlChar::STOP_GT);  // to the NUL
-}
-
 // The offset of the closing quote that matches the one at `i`, or of the NUL
 // (or, with `alsoLt`, of a '<') that comes first.
 int32_t SkipQuoted(const char* s, int32_t i, bool alsoLt) {
@@ -157,7 +147,7 @@ int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
       const char* t = TERMINATOR_TEXT[term];
       const int32_t n = TERMINATOR_LENGTH[term];
       for (;; ++i) {
-        i = SkipToGt(s, i);
+        i = SkipUntil(s, i, XmlChar::STOP_GT);
         if (s[i] == '\0') return i;
         // The bytes before the '>' are the terminator's first n - 1 (one or two).
         if (i > n && s[i - 1] == t[n - 2] && (n == 2 || s[i - 2] == t[0])) return i;
