@@ -20,6 +20,7 @@ MEASURES = [
     ("settext_b", "SetText on (b), 16 MiB of Job elements"),
     ("settext_c", "SetText on (c), 16 MiB nested, text, comments, CDATA"),
     ("take_reply_b", "TakeReply on (b), with the client's reads"),
+    ("take_reply_e", "TakeReply on (e), (d)'s shape at 16 MiB, with the client's reads"),
 ]
 VARIANTS = ["tarnik", "pugixml", "pugixml_minimal", "memchr", "memchr_all"]
 VARIANT_TEXT = {
@@ -88,7 +89,8 @@ def main():
     for group, text, bound in (("small_reply", "small reply (a), with the client's reads", 0.5),
                                ("small_reply_d", "small reply (d), with the client's reads", 0.5),
                                ("compose", "compose the 259-byte request", 0.5),
-                               ("take_reply_b", "TakeReply (b), with the client's reads", 0.7)):
+                               ("take_reply_b", "TakeReply (b), with the client's reads", 0.7),
+                               ("take_reply_e", "TakeReply (e), with the client's reads", 0.7)):
         r = ratio(group, "pugixml")
         if r:
             targets.append((f"{text}: time / pugixml", r, "<=", bound))

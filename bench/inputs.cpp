@@ -159,21 +159,45 @@ std::string MonitorReplyBody() {
   return body;
 }
 
+// The n-th "Job" of (d) and (e), for window n % 9: attributes in another
+// order, partly in apostrophes, two camera names in one.
+void AppendOtherJob(std::string& out, unsigned n) {
+  char line[320];
+  const unsigned w = n % 9;
+  std::snprintf(line, sizeof line,
+                "    <Job Status='%u' VideoState=\"%s\" DisplayID='2002' CameraID='%u-%u' "
+                "Naming=\"%s %s\" ScreenNo='%u' />\r\n",
+                kStatusOf[(w + 5) % 16], kVideoStates[(w + 1) % 4], 4100 + w, n * 7, kCameraNames[(w + 3) % 16],
+                kCameraNames[(w + 9) % 16], w);
+  out += line;
+}
+
+const char kOtherReplyOpen[] =
+    "<Message Version='2'>\r\n  <SystemRet TotalMem='16384MB' MemUsage='41% (6718MB)' CPUUsage='73'/>\r\n"
+    "  <QueryScreenRet FullScreenNo='-1' SplitCount='9'>\r\n";
+const char kOtherReplyClose[] = "  </QueryScreenRet>\r\n</Message>\r\n";
+
 std::string OtherMonitorReplyBody() {
   static const unsigned kOrder[] = {8, 0, 1, 2, 3, 5, 4, 6, 7, 2};
   std::string body = kDeclaration;
-  body += "<Message Version='2'>\r\n  <SystemRet TotalMem='16384MB' MemUsage='41% (6718MB)' CPUUsage='73'/>\r\n"
-          "  <QueryScreenRet FullScreenNo='-1' SplitCount='9'>\r\n";
-  char line[320];
-  for (unsigned n : kOrder) {
-    std::snprintf(line, sizeof line,
-                  "    <Job Status='%u' VideoState=\"%s\" DisplayID='2002' CameraID='%u-%u' "
-                  "Naming=\"%s %s\" ScreenNo='%u' />\r\n",
-                  kStatusOf[(n + 5) % 16], kVideoStates[(n + 1) % 4], 4100 + n, n * 7, kCameraNames[(n + 3) % 16],
-                  kCameraNames[(n + 9) % 16], n);
-    body += line;
+  body += kOtherReplyOpen;
+  for (unsigned n : kOrder) AppendOtherJob(body, n);
+  body += kOtherReplyClose;
+  return body;
+}
+
+std::string OtherManyJobsBody(size_t limit) {
+  std::string body = kDeclaration;
+  body += kOtherReplyOpen;
+  const size_t room = limit - (sizeof kOtherReplyClose - 1);
+  std::string job;
+  for (unsigned n = 0;; ++n) {
+    job.clear();
+    AppendOtherJob(job, n);
+    if (body.size() + job.size() > room) break;
+    body += job;
   }
-  body += "  </QueryScreenRet>\r\n</Message>\r\n";
+  body += kOtherReplyClose;
   return body;
 }
 
@@ -212,6 +236,11 @@ std::string MixedContentBody(size_t limit) {
 
 const std::string& ManyJobs() {
   static const std::string body = ManyJobsBody(kMaxBody);
+  return body;
+}
+
+const std::string& OtherManyJobs() {
+  static const std::string body = OtherManyJobsBody(kMaxBody);
   return body;
 }
 

@@ -20,6 +20,9 @@ std::string MonitorReplyBody();
 // out of order and one twice.
 std::string OtherMonitorReplyBody();
 
+// (e) The same shape as (d), as large as (b).
+std::string OtherManyJobsBody(size_t limit);
+
 // (b) A reply body of at most `limit` bytes that is mostly "Job" elements.
 std::string ManyJobsBody(size_t limit);
 
@@ -27,8 +30,9 @@ std::string ManyJobsBody(size_t limit);
 // comments and CDATA sections.
 std::string MixedContentBody(size_t limit);
 
-// (b) and (c) at the largest size, generated on first use and kept for the run.
+// (b), (e) and (c) at the largest size, generated on first use and kept for the run.
 const std::string& ManyJobs();
+const std::string& OtherManyJobs();
 const std::string& MixedContent();
 
 }  // namespace BenchInput

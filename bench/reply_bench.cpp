@@ -1,5 +1,6 @@
 // Taking a reply: writing its address to Result and reading what a client
-// reads, on (a) a monitor's 16-window reply and (b) a 16 MiB one.
+// reads, on (a) a monitor's 16-window reply, (d) another monitor's, and (b)
+// and (e), 16 MiB ones of their shapes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ using TInput = std::string (*)();
 std::string SmallBody() { return BenchInput::MonitorReplyBody(); }
 std::string OtherSmallBody() { return BenchInput::OtherMonitorReplyBody(); }
 std::string LargeBody() { return BenchInput::ManyJobs(); }
+std::string OtherLargeBody() { return BenchInput::OtherManyJobs(); }
 
 // Takes the reply once each way and compares, so both sides do the same work.
 bool SameIntake(const std::vector<uint8_t>& reply) {
@@ -106,6 +108,6 @@ void Register(const std::string& group, TInput input, bool large) {
 
 const bool gRegistered =
     (Register("small_reply", SmallBody, false), Register("small_reply_d", OtherSmallBody, false),
-     Register("take_reply_b", LargeBody, true), true);
+     Register("take_reply_b", LargeBody, true), Register("take_reply_e", OtherLargeBody, true), true);
 
 }  // namespace
