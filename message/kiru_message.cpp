@@ -5,10 +5,9 @@
 
 namespace {
 
-// A document whose text and table stay within these is kept for the next
-// exchange; one that grew larger (a large reply) is given back.
-constexpr size_t kKeptTextBytes = 64 * 1024;
-constexpr int32_t kKeptRecords = 2048;
+// A document that holds no more than this is kept for the next exchange; one
+// that grew larger (a large reply, a long SrcID) is given back.
+constexpr size_t kKeptDocumentBytes = 128 * 1024;
 
 }  // namespace
 
@@ -21,7 +20,7 @@ TXmlDoc& TKiruMessage::Document() {
 }
 
 void TKiruMessage::KeepDocumentIfSmall() {
-  if (Doc && (Doc->DocText.capacity() > kKeptTextBytes || Doc->Capacity > kKeptRecords)) Doc.reset();
+  if (Doc && Doc->HeldBytes() > kKeptDocumentBytes) Doc.reset();
 }
 
 bool TKiruMessage::IsValidSplitCount(int32_t count) {

@@ -86,8 +86,8 @@ private:
   void ReadQueryScreenRet(TXmlDoc& doc);
   void ReadSystemRet(TXmlDoc& doc);
   void ResetReplySide();
-  // The document for a composition or a reply: the one of the last exchange,
-  // emptied by SetText, while it stayed small.
+  // The document for a composition or a reply: the one of the last exchange
+  // (SetText starts it over) while it stayed small.
   TXmlDoc& Document();
   void KeepDocumentIfSmall();
 

@@ -57,6 +57,12 @@ bool TXmlDoc::ReserveRecords(int32_t count) {
   return true;
 }
 
+size_t TXmlDoc::HeldBytes() const {
+  return DocText.capacity() + ParseMessage.capacity() + Scratch.capacity() +
+         Attributes.capacity() * sizeof(TXmlAttrSpan) + size_t(Capacity) * sizeof(TXmlElemPos) +
+         size_t(SegmentSlots) * sizeof(Segments[0]);
+}
+
 int32_t TXmlDoc::TakeRecord() {
   if (UsedCount == Capacity) ReserveRecords(0);
   return UsedCount++;

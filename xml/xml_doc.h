@@ -52,6 +52,8 @@ public:
   bool LeaveElement();
   const std::string& GetText() const { return DocText; }
   const std::string& GetParseMessage() const { return ParseMessage; }
+  // The heap the document holds: its text, its table and its working storage.
+  size_t HeldBytes() const;
   std::string TagNameOf(int32_t index) const;
 
   // Loading (xml_parser.cpp): replaces the text, rebuilds the table and puts
