@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints the medians of a tarnik_bench JSON output as one table per measure,
 each variant against tarnik, then the targets with whether each is met; with
-the output of hostile_bench, also each hostile body's parse time against the
-benign reply body's.
+the output of hostile_bench, also each hostile body's parse time against its
+benign body's.
 
 Usage: format_results.py RESULTS.json [HOSTILE.txt]
 """
@@ -106,32 +106,37 @@ def main():
     if targets:
         print()
         print("Targets")
-        print(f"  {'':<56} {'measured':>9} {'target':>10}  met")
+        print(f"  {'':<62} {'measured':>9} {'target':>10}  met")
         for text, value, op, bound in targets:
             met = value >= bound if op == ">=" else value <= bound
-            print(f"  {text:<56} {value:9.3f} {op:>4} {bound:5.3f}  {'met' if met else 'not met'}")
+            print(f"  {text:<62} {value:9.3f} {op:>4} {bound:5.3f}  {'met' if met else 'not met'}")
         if hostile:
-            print("  hostile: parse time of each hostile 16 MiB body / that of the benign reply body (hostile_bench)")
+            print("  hostile: each hostile 16 MiB body's parse or intake time, the larger ratio to its benign")
+            print("  body's (hostile_bench)")
 
 
 def hostile_ratios(path):
-    """Each hostile body's parse time against the benign 16 MiB reply body's,
-    from the table hostile_bench prints."""
+    """Each hostile body's parse time and intake time against its benign body
+    of the same size, the larger of the two ratios, as hostile_bench pairs them: a flat root of as many elements for the
+    bodies that nest deep or open an element every few bytes, the reply body
+    for the others."""
     with open(path) as f:
         lines = f.read().splitlines()
-    reference = None
+    references = {}
     for line in lines:
-        m = re.search(r"reply ([\d.]+) ms, intake", line)
+        m = re.search(r"flat root ([\d.]+) ms, .*reply ([\d.]+) ms, intake", line)
         if m:
-            reference = float(m.group(1))
-    if not reference:
+            references = {m.group(1): "flat root", m.group(2): "reply body"}
+    if not references:
         raise SystemExit(f"{path}: no reference line")
     rows = []
     for line in lines:
-        m = re.match(r"^(\S.*?)\s+([\d.]+)\s+[\d.]+\s+[\d.]+\s+[\d.]+\s+[\d.]+\s+[\d.]+\s+\S+$", line)
+        m = re.match(r"^(\S.*?)\s+[\d.]+\s+([\d.]+)\s+([\d.]+)\s+[\d.]+\s+([\d.]+)\s+[\d.]+\s+\S.*$", line)
         if m:
-            rows.append((m.group(1), float(m.group(2)) / reference))
+            rows.append((f"{m.group(1)} / {references.get(m.group(2), 'reference')}",
+                         max(float(m.group(3)), float(m.group(4)))))
     return rows
+
 
 if __name__ == "__main__":
     main()
