@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -309,7 +310,9 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
 }
 
 bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
-  return SetAttribute(index, name, std::to_string(value).c_str());
+  char digits[16];  // "-2147483648" and the NUL
+  *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
+  return SetAttribute(index, name, digits);
 }
 
 void TXmlDoc::SpliceText(int32_t offset, int32_t count, const std::string& text) {
