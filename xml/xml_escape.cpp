@@ -181,7 +181,7 @@ std::string UnescapeText(const char* text, int length) {
   size_t i = 0;
   for (;;) {
     const size_t at = amp ? static_cast<const char*>(amp) - text : n;
-    out.append(text + i, at - i);
+    if (at > i) out.append(text + i, at - i);
     if (at == n) break;
     const size_t used = DecodeReference(text, at, n, out);
     if (used) {
@@ -190,7 +190,8 @@ std::string UnescapeText(const char* text, int length) {
       out += '&';
       i = at + 1;
     }
-    amp = i < n ? std::memchr(text + i, '&', n - i) : nullptr;
+    // A run of '&' that start no reference is passed without a search each.
+    amp = i >= n ? nullptr : text[i] == '&' ? text + i : std::memchr(text + i, '&', n - i);
   }
   return out;
 }
