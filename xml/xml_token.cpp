@@ -173,7 +173,7 @@ void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<T
   if (!SkipSpace(text, p)) return;
   for (;;) {
     const char c = text[p];
-    // name="value" (or 'value') in one step, as FindAttribute reads it.
+    // name="value" (or 'value', or value) in one step, as FindAttribute reads it.
     if (tagNamePassed && !equals && !Is(c, XmlChar::ATTR_DELIM) && c != '"' && c != '\'') {
       const int32_t e = SkipUntil(text, p, XmlChar::ATTR_DELIM);
       const char quote = text[e] == '=' ? text[e + 1] : '\0';
@@ -191,6 +191,15 @@ void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<T
           q = token.Next;
         }
         p = SkipUntil(text, q, XmlChar::NOT_SPACE);
+        if (text[p] == '\0') return;
+        continue;
+      }
+      // name=value without quotes, the value right behind the '='.
+      if (text[e] == '=' && !Is(text[e + 1], XmlChar::VALUE_DELIM)) {
+        if (pending) ownName();
+        const int32_t v = SkipUntil(text, e + 1, XmlChar::VALUE_DELIM);
+        out.push_back({p, e - 1, e + 1, v - 1});
+        p = SkipUntil(text, v, XmlChar::NOT_SPACE);
         if (text[p] == '\0') return;
         continue;
       }
