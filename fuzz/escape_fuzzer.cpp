@@ -47,7 +47,7 @@ void CheckCData(const std::string& text) {
   const int32_t end = 3 + int32_t(wrapped.size());
   while (token.Next < end) {
     TXmlMarkup unit;
-    Require(ScanMarkup(token, unit) == MK_CDATA, "the wrapped text scans as CDATA sections");
+    Require(ScanMarkup(token, unit, int32_t(document.size())) == MK_CDATA, "the wrapped text scans as CDATA sections");
     Require(unit.Length >= 12, "a CDATA section has its delimiters");
     read.append(document, size_t(unit.Begin) + 9, size_t(unit.Length) - 12);
   }

@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     token.Next = units[k];
     if (ops[k] == 0) {
       TXmlMarkup end;
-      Require(ScanMarkup(token, end) == MK_END_TAG, "an end tag scans as one");
+      Require(ScanMarkup(token, end, int32_t(text.size())) == MK_END_TAG, "an end tag scans as one");
       int32_t expected = -1;
       for (int32_t pos = open.Depth() - 1; pos >= 0 && expected < 0; --pos)
         if (TokenMatches(token, open.NameAt(pos))) expected = pos;
       Require(open.FindMatch(token) == expected, "the index finds what the walk finds");
     } else if (open.Depth() < 200) {
-      Require(ScanMarkup(token, open.ScanSlot()) == MK_ELEMENT, "a start tag scans as one");
+      Require(ScanMarkup(token, open.ScanSlot(), int32_t(text.size())) == MK_ELEMENT, "a start tag scans as one");
       open.Push(int32_t(k + 1), 0);
     }
   }

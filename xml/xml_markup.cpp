@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "xml/xml_char_class.h"
 #include "xml/xml_token.h"
 
@@ -56,6 +60,171 @@ int32_t SkipQuoted(const char* s, int32_t i, bool alsoLt) {
   return SkipUntil(s, i + 1, stop);
 }
 
+#if defined(__SSE2__)
+// A block of N bytes of the text (16 or 64) as one bit per byte for each
+// byte that matters to a tag or to the end of a comment, bit k for the byte
+// k bytes on.
+struct TBlock {
+  uint64_t Gt;
+  uint64_t Dq;
+  uint64_t Sq;
+  uint64_t Nul;
+};
+
+// Bit k set where byte k of the N / 16 lanes `v` equals c.
+template <int32_t N>
+inline __attribute__((always_inline)) uint64_t Equal(const __m128i* v, char c) {
+  const __m128i cv = _mm_set1_epi8(c);
+  const auto lane = [v, cv](int k) { return uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], cv)))); };
+  if constexpr (N == 16) return lane(0);
+  else return lane(0) | lane(1) << 16 | lane(2) << 32 | lane(3) << 48;
+}
+
+template <int32_t N>
+inline __attribute__((always_inline)) TBlock ReadBlock(const char* p) {
+  static_assert(N == 16 || N == 64, "blocks of one or four lanes");
+  __m128i v[N / 16];
+  for (int k = 0; k < N / 16; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k);
+  return TBlock{Equal<N>(v, '>'), Equal<N>(v, '"'), Equal<N>(v, '\''), Equal<N>(v, '\0')};
+}
+
+// Bit k of the result is the parity of bits 0 to k of the N bits of m.
+template <int32_t N>
+inline __attribute__((always_inline)) uint64_t PrefixParity(uint64_t m) {
+  m ^= m << 1;
+  m ^= m << 2;
+  m ^= m << 4;
+  m ^= m << 8;
+  if constexpr (N == 64) {
+    m ^= m << 16;
+    m ^= m << 32;
+  }
+  return m;
+}
+
+// Whether the N bytes at `i` lie within the text, its NUL included.
+template <int32_t N>
+bool BlockFits(int32_t i, int32_t length) { return i <= length + 1 - N; }
+
+int32_t FirstBit(uint64_t m) { return __builtin_ctzll(m); }
+
+// One block of SkipTerminated: true with `i` on the '>' or NUL that ends
+// the body, when the block holds it.
+template <int32_t N>
+inline __attribute__((always_inline)) bool TerminatedBlock(const char* s, int32_t& i, const char* t, int32_t n) {
+  const TBlock b = ReadBlock<N>(s + i);
+  for (uint64_t m = b.Gt | b.Nul; m != 0; m &= m - 1) {
+    const int32_t g = i + FirstBit(m);
+    if (s[g] == '\0' || (g > n && s[g - 1] == t[n - 2] && (n == 2 || s[g - 2] == t[0]))) {
+      i = g;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One block of SkipTagBody: true with `i` on the '>' or NUL that ends the
+// tag, when the block holds it; otherwise `quote` is left as the block
+// leaves it. A block whose quotes that count are of one kind is read by the
+// parity of those before each byte; one holding both kinds goes from quote
+// to quote by its masks.
+template <int32_t N>
+inline __attribute__((always_inline)) bool TagBlock(const char* s, int32_t& i, char& quote) {
+  const TBlock b = ReadBlock<N>(s + i);
+  const bool onlyDq = quote != '\'' && b.Sq == 0;
+  if (onlyDq || (quote != '"' && b.Dq == 0)) {
+    uint64_t inside = PrefixParity<N>(onlyDq ? b.Dq : b.Sq);
+    if (quote != 0) inside = ~inside;
+    if (const uint64_t stop = (b.Gt & ~inside) | b.Nul) {
+      i += FirstBit(stop);
+      return true;
+    }
+    quote = inside >> (N - 1) & 1 ? (onlyDq ? '"' : '\'') : 0;
+    return false;
+  }
+  for (int32_t from = 0; from < N;) {
+    uint64_t m = (quote == 0 ? b.Dq | b.Sq | b.Gt : quote == '"' ? b.Dq : b.Sq) | b.Nul;
+    m &= ~uint64_t(0) << from;
+    if (m == 0) break;
+    const int32_t k = FirstBit(m);
+    const char c = s[i + k];
+    if (c == '\0' || (quote == 0 && c == '>')) {
+      i += k;
+      return true;
+    }
+    quote = quote == 0 ? c : 0;
+    from = k + 1;
+  }
+  return false;
+}
+#endif
+
+// The first '>' from `i` on that the terminator `t` (of `n` bytes) ends
+// with, or the NUL. Sixteen bytes first, since most bodies are short, then
+// 64 a round while they lie within the text.
+inline __attribute__((always_inline)) int32_t SkipTerminated(const char* s, int32_t i, int32_t length, const char* t,
+                                                            int32_t n) {
+#if defined(__SSE2__)
+  if (BlockFits<16>(i, length)) {
+    if (TerminatedBlock<16>(s, i, t, n)) return i;
+    i += 16;
+    for (; BlockFits<64>(i, length); i += 64)
+      if (TerminatedBlock<64>(s, i, t, n)) return i;
+  }
+#else
+  (void)length;
+#endif
+  for (;; ++i) {
+    i = SkipUntil(s, i, XmlChar::STOP_GT);
+    // The bytes before the '>' are the terminator's first n - 1 (one or two).
+    if (s[i] == '\0' || (i > n && s[i - 1] == t[n - 2] && (n == 2 || s[i - 2] == t[0]))) return i;
+  }
+}
+
+// The first '>' outside quoted values from `i` on, or the NUL, where each
+// kind of quote is ordinary inside the other. In blocks as SkipTerminated.
+inline __attribute__((always_inline)) int32_t SkipTagBody(const char* s, int32_t i, int32_t length) {
+  // Tags without attributes end within two bytes ("<a>", "<a/>").
+  if (s[i] == '>') return i;
+  if (s[i] == '/' && s[i + 1] == '>') return i + 1;
+#if defined(__SSE2__)
+  char quote = 0;  // of the value the scan stands in
+  if (BlockFits<16>(i, length)) {
+    if (TagBlock<16>(s, i, quote)) return i;
+    i += 16;
+    for (; BlockFits<64>(i, length); i += 64)
+      if (TagBlock<64>(s, i, quote)) return i;
+  }
+  if (quote != 0) {
+    i = SkipUntil(s, i, quote == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ);
+    if (s[i] == '\0') return i;
+    ++i;
+  }
+#else
+  (void)length;
+#endif
+  for (;;) {
+    i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+    if (s[i] != '"' && s[i] != '\'') return i;
+    i = SkipQuoted(s, i, false);
+    if (s[i] == '\0') return i;
+    ++i;
+  }
+}
+
+// The body of rejected markup, which also ends before a '<', even in quotes.
+int32_t SkipRejected(const char* s, int32_t i) {
+  for (;;) {
+    i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
+    const char quote = s[i];
+    if (quote != '"' && quote != '\'') return i;
+    i = SkipQuoted(s, i, true);
+    if (s[i] != quote) return i;
+    ++i;
+  }
+}
+
+#if !defined(__SSE2__)
 // Whether the bytes [from, to) hold quotation marks only, an even number of
 // them, so that a '>' at `to` stands outside quotes. Sixteen bytes a round,
 // then eight, in loops of fixed length that compilers turn into vector
@@ -90,27 +259,18 @@ bool QuotesPaired(const char* s, int32_t from, int32_t to) {
   const uint64_t parity = words[0] ^ words[1];
   return (words[2] | words[3]) == 0 && ((parity * 0x0101010101010101u) >> 56 & 1) == 0;
 }
-
-// The body of rejected markup, which also ends before a '<', even in quotes.
-int32_t SkipRejected(const char* s, int32_t i) {
-  for (;;) {
-    i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
-    const char quote = s[i];
-    if (quote != '"' && quote != '\'') return i;
-    i = SkipQuoted(s, i, true);
-    if (s[i] != quote) return i;
-    ++i;
-  }
-}
+#endif
 
 // The body of a unit whose kind and terminator are set, read from `i` on in
 // one tight loop per kind. Stops on a '>' that meets the terminator, on a
 // '<' that ends the unit (character data and rejected markup only), or on the
 // NUL. Quotes are tracked where the kind has them: a '>' between quotes ends
 // nothing, and each kind of quote is ordinary inside the other.
-int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
+inline __attribute__((always_inline)) int32_t SkipBody(const char* s, int32_t i, int32_t length, int32_t kind,
+                                                      TTerminator term) {
   switch (kind) {
     case MK_ELEMENT:
+#if !defined(__SSE2__)
       // Attributes in quotation marks, the usual form: once two values in a
       // row are in such marks, the first '>' mostly ends the tag, and it does
       // when only such marks, paired, precede it. Short tags are walked.
@@ -128,31 +288,18 @@ int32_t SkipBody(const char* s, int32_t i, int32_t kind, TTerminator term) {
         if (s[i] == '\0') return i;
         ++i;
       }
+#endif
       [[fallthrough]];
     case MK_DECLARATION:
-      for (;;) {
-        i = SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_DQ | XmlChar::STOP_SQ);
-        if (s[i] != '"' && s[i] != '\'') return i;
-        i = SkipQuoted(s, i, false);
-        if (s[i] == '\0') return i;
-        ++i;
-      }
+      return SkipTagBody(s, i, length);
     case MK_ERROR:
       return SkipRejected(s, i);
     case MK_END_TAG:
       return SkipUntil(s, i, XmlChar::STOP_GT);
     case MK_TEXT:
       return SkipUntil(s, i, XmlChar::STOP_GT | XmlChar::STOP_LT);
-    default: {  // processing instruction, comment, CDATA: "?>", "-->", "]]>"
-      const char* t = TERMINATOR_TEXT[term];
-      const int32_t n = TERMINATOR_LENGTH[term];
-      for (;; ++i) {
-        i = SkipUntil(s, i, XmlChar::STOP_GT);
-        if (s[i] == '\0') return i;
-        // The bytes before the '>' are the terminator's first n - 1 (one or two).
-        if (i > n && s[i - 1] == t[n - 2] && (n == 2 || s[i - 2] == t[0])) return i;
-      }
-    }
+    default:  // processing instruction, comment, CDATA: "?>", "-->", "]]>"
+      return SkipTerminated(s, i, length, TERMINATOR_TEXT[term], TERMINATOR_LENGTH[term]);
   }
 }
 
@@ -204,7 +351,7 @@ void SkipRejectedTags(TXmlToken& token) {
 // time; from then on the unit's body is read by SkipBody, which passes over
 // every byte that cannot end it (a name, character data, quoted values, the
 // inside of a comment) with one table lookup each.
-int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
+int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup, int32_t length) {
   const char* s = token.Source;
   const int32_t begin = token.Next;
   markup.Begin = begin;
@@ -213,6 +360,43 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
     markup.Length = 0;
     markup.Kind = MK_END_OF_TEXT;
     return MK_END_OF_TEXT;
+  }
+  // Start and end tags, comments and CDATA sections that end before the NUL,
+  // by far the most units, are read straight through; any other unit, and
+  // one that the NUL cuts short, by the loop below.
+  if (s[begin] == '<' && (Is(s[begin + 1], XmlChar::NAME_START) || s[begin + 1] == '/')) {
+    const bool start = s[begin + 1] != '/';
+    const int32_t nameEnd = SkipUntil(s, begin + 2, XmlChar::TAG_NAME_END);
+    if (s[nameEnd] != '\0') {
+      const int32_t gt = SkipBody(s, nameEnd, length, start ? MK_ELEMENT : MK_END_TAG, TERM_GT);
+      if (s[gt] != '\0') {
+        int32_t kind = MK_END_TAG;
+        if (start) {
+          kind = MK_ELEMENT;
+          markup.NameLength = nameEnd - (begin + 1);
+          if (ClosesItself(s, nameEnd, gt)) markup.MarkupFlags |= MK_EMPTY_TAG;
+        } else {
+          token.Start = begin + 2;
+          token.End = nameEnd - 1;
+        }
+        token.Next = gt + 1;
+        markup.Kind = kind;
+        markup.Length = gt + 1 - begin;
+        return kind;
+      }
+    }
+  }
+  if (s[begin] == '<' && s[begin + 1] == '!' &&
+      ((s[begin + 2] == '-' && s[begin + 3] == '-') || (s[begin + 2] == '[' && s[begin + 3] == 'C'))) {
+    const bool comment = s[begin + 2] == '-';
+    const int32_t gt = SkipBody(s, begin + 4, length, comment ? MK_COMMENT : MK_CDATA,
+                                comment ? TERM_COMMENT : TERM_CDATA);
+    if (s[gt] != '\0') {
+      token.Next = gt + 1;
+      markup.Kind = comment ? MK_COMMENT : MK_CDATA;
+      markup.Length = gt + 1 - begin;
+      return markup.Kind;
+    }
   }
 
   int32_t kind = MK_ERROR;  // still undecided until a byte sets it
@@ -262,7 +446,9 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup) {
         nameStart = 0;
         nameEnd = i;
       }
-      i = SkipBody(s, i, kind, term);
+      // The units inside a document type declaration are short and close
+      // together, where blocks cost more than they save: no length, no blocks.
+      i = SkipBody(s, i, inDoctype ? -1 : length, kind, term);
       if (s[i] == '\0') break;
       if (s[i] == '<') {  // character data or a rejected unit ends before it
         endOffset = i - 1;

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "xml/xml_markup.h"
 #include "xml/xml_open_tags.h"
 #include "xml/xml_token.h"
@@ -42,7 +46,7 @@ public:
       // unit that does begins with '<': the scan resumes right at the next one.
       if (Token.Source[Token.Next] != '<') Token.Next = NextTagOpener(Token.Next);
       TXmlMarkup& unit = Open.ScanSlot();
-      switch (ScanMarkup(Token, unit)) {
+      switch (ScanMarkup(Token, unit, Length)) {
         case MK_ELEMENT: StartTag(unit); break;
         case MK_END_TAG: EndTag(unit); break;
         case MK_ERROR:
@@ -63,8 +67,16 @@ private:
 
   TXmlElemPos& Root() { return Doc.RecordAt(0); }
 
-  // The offset of the first '<' from `from` on, or the end of the text.
+  // The offset of the first '<' from `from` on, or the end of the text. Most
+  // character data between tags is a line break and some indent, which the
+  // first sixteen bytes hold without a call.
   int32_t NextTagOpener(int32_t from) const {
+#if defined(__SSE2__)
+    if (from <= Length - 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Token.Source + from));
+      if (const int lt = _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('<')))) return from + __builtin_ctz(unsigned(lt));
+    }
+#endif
     const void* lt = std::memchr(Token.Source + from, '<', size_t(Length - from));
     return lt ? int32_t(static_cast<const char*>(lt) - Token.Source) : Length;
   }

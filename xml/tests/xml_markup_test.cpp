@@ -19,7 +19,7 @@ Unit ScanAt(const char* text, int32_t offset) {
   TXmlToken token(text);
   token.Next = offset;
   TXmlMarkup markup;
-  const int32_t kind = ScanMarkup(token, markup);
+  const int32_t kind = ScanMarkup(token, markup, int32_t(std::strlen(text)));
   EXPECT_EQ(kind, markup.Kind);
   EXPECT_EQ(markup.Begin, offset);
   EXPECT_EQ(token.Next, offset + markup.Length);
@@ -128,6 +128,36 @@ TEST(XmlMarkup, ReportsMalformedAndUnterminatedUnits) {
   }
 }
 
+// Tags and comments long enough to be read in blocks, with each byte that
+// matters (a quote of either kind, a '>' inside a value, the closing bytes,
+// the NUL) moved across every block boundary and the text's end.
+TEST(XmlMarkup, LongUnitsEndWhereTheirBytesSayAtAnyOffset) {
+  for (int32_t pad = 0; pad < 150; ++pad) {
+    const std::string run(size_t(pad), 'x');
+    const std::string tag = "<Job a=\"" + run + ">'\" b='\">" + run + "'" + run.substr(0, size_t(pad) / 3) + " c=\"1\"/>";
+    const std::string comment = "<!--" + run + " ->- ->>" + run.substr(0, size_t(pad) / 2) + "-->";
+    const std::string cdata = "<![CDATA[" + run + "]>]]" + run.substr(0, size_t(pad) / 2) + "]]>";
+    const int32_t kinds[] = {MK_ELEMENT, MK_COMMENT, MK_CDATA};
+    int32_t k = 0;
+    for (const std::string& unit : {tag, comment, cdata}) {
+      const int32_t kind = kinds[k++];
+      for (const std::string& text : {unit, unit + "<r a=\"1\">" + std::string(80, 'y')}) {
+        const Unit u = ScanAt(text.c_str(), 0);
+        ASSERT_EQ(u.kind, kind) << text;
+        ASSERT_EQ(u.length, int32_t(unit.size())) << text;
+        EXPECT_EQ(u.empty, kind == MK_ELEMENT) << text;
+      }
+      // Cut short before its last byte, in a value or in the body.
+      for (const size_t cut : {unit.size() - 1, unit.size() - 3, size_t(pad) + 9}) {
+        const std::string text = unit.substr(0, cut);
+        const Unit u = ScanAt(text.c_str(), 0);
+        ASSERT_EQ(u.kind, MK_ERROR) << text;
+        ASSERT_EQ(u.length, int32_t(text.size())) << text;
+      }
+    }
+  }
+}
+
 TEST(XmlMarkup, EndTagNameIsLeftInTheToken) {
   struct Case {
     const char* text;
@@ -143,7 +173,7 @@ TEST(XmlMarkup, EndTagNameIsLeftInTheToken) {
   for (const Case& c : cases) {
     TXmlToken token(c.text);
     TXmlMarkup markup;
-    ASSERT_EQ(ScanMarkup(token, markup), MK_END_TAG) << c.text;
+    ASSERT_EQ(ScanMarkup(token, markup, int32_t(std::strlen(c.text))), MK_END_TAG) << c.text;
     EXPECT_EQ(token.Start, c.start) << c.text;
     EXPECT_EQ(token.End, c.end) << c.text;
   }
@@ -157,7 +187,7 @@ TEST(XmlMarkup, WalksADocumentUnitByUnit) {
   TXmlMarkup markup;
   int32_t offset = 0;
   for (int32_t kind : kinds) {
-    ASSERT_EQ(ScanMarkup(token, markup), kind) << "at " << offset;
+    ASSERT_EQ(ScanMarkup(token, markup, int32_t(std::strlen(text))), kind) << "at " << offset;
     EXPECT_EQ(markup.Begin, offset);
     offset += markup.Length;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,11 +50,12 @@ struct TReference {
   }
 
   void Run(const char* text) {
+    const int32_t length = int32_t(std::strlen(text));
     TXmlToken token(text);
     TXmlMarkup unit;
     std::vector<std::pair<std::string, int32_t>> open;
     for (;;) {
-      const int32_t kind = ScanMarkup(token, unit);
+      const int32_t kind = ScanMarkup(token, unit, length);
       const int32_t innermost = open.empty() ? 0 : open.back().second;
       if (kind == MK_ELEMENT) {
         const int32_t d = int32_t(Table.size());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -257,7 +258,7 @@ TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
   std::vector<int32_t> rooms;
   for (int32_t depth = 1; depth <= 42; ++depth) {
     TXmlToken token(text);
-    ScanMarkup(token, open.ScanSlot());
+    ScanMarkup(token, open.ScanSlot(), int32_t(std::strlen(text)));
     open.Push(depth, 0);
     rooms.push_back(open.Room());
   }
