@@ -60,6 +60,20 @@ int32_t SkipQuoted(const char* s, int32_t i, bool alsoLt) {
   return SkipUntil(s, i + 1, stop);
 }
 
+// Whether the '>' at `g` ends the terminator `t` of `n` bytes: the bytes
+// before it are the terminator's first n - 1 (one or two).
+bool EndsTerminator(const char* s, int32_t g, const char* t, int32_t n) {
+  return g > n && s[g - 1] == t[n - 2] && (n == 2 || s[g - 2] == t[0]);
+}
+
+// The block loops are written out where they are used, so that the
+// constant masks stay in registers.
+#if defined(__GNUC__)
+#define XML_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define XML_ALWAYS_INLINE inline
+#endif
+
 #if defined(__SSE2__)
 // A block of N bytes of the text (16 or 64) as one bit per byte for each
 // byte that matters to a tag or to the end of a comment, bit k for the byte
@@ -73,7 +87,7 @@ struct TBlock {
 
 // Bit k set where byte k of the N / 16 lanes `v` equals c.
 template <int32_t N>
-inline __attribute__((always_inline)) uint64_t Equal(const __m128i* v, char c) {
+XML_ALWAYS_INLINE uint64_t Equal(const __m128i* v, char c) {
   const __m128i cv = _mm_set1_epi8(c);
   const auto lane = [v, cv](int k) { return uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], cv)))); };
   if constexpr (N == 16) return lane(0);
@@ -81,7 +95,7 @@ inline __attribute__((always_inline)) uint64_t Equal(const __m128i* v, char c) {
 }
 
 template <int32_t N>
-inline __attribute__((always_inline)) TBlock ReadBlock(const char* p) {
+XML_ALWAYS_INLINE TBlock ReadBlock(const char* p) {
   static_assert(N == 16 || N == 64, "blocks of one or four lanes");
   __m128i v[N / 16];
   for (int k = 0; k < N / 16; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k);
@@ -90,7 +104,7 @@ inline __attribute__((always_inline)) TBlock ReadBlock(const char* p) {
 
 // Bit k of the result is the parity of bits 0 to k of the N bits of m.
 template <int32_t N>
-inline __attribute__((always_inline)) uint64_t PrefixParity(uint64_t m) {
+XML_ALWAYS_INLINE uint64_t PrefixParity(uint64_t m) {
   m ^= m << 1;
   m ^= m << 2;
   m ^= m << 4;
@@ -111,11 +125,11 @@ int32_t FirstBit(uint64_t m) { return __builtin_ctzll(m); }
 // One block of SkipTerminated: true with `i` on the '>' or NUL that ends
 // the body, when the block holds it.
 template <int32_t N>
-inline __attribute__((always_inline)) bool TerminatedBlock(const char* s, int32_t& i, const char* t, int32_t n) {
+XML_ALWAYS_INLINE bool TerminatedBlock(const char* s, int32_t& i, const char* t, int32_t n) {
   const TBlock b = ReadBlock<N>(s + i);
   for (uint64_t m = b.Gt | b.Nul; m != 0; m &= m - 1) {
     const int32_t g = i + FirstBit(m);
-    if (s[g] == '\0' || (g > n && s[g - 1] == t[n - 2] && (n == 2 || s[g - 2] == t[0]))) {
+    if (s[g] == '\0' || EndsTerminator(s, g, t, n)) {
       i = g;
       return true;
     }
@@ -129,7 +143,7 @@ inline __attribute__((always_inline)) bool TerminatedBlock(const char* s, int32_
 // parity of those before each byte; one holding both kinds goes from quote
 // to quote by its masks.
 template <int32_t N>
-inline __attribute__((always_inline)) bool TagBlock(const char* s, int32_t& i, char& quote) {
+XML_ALWAYS_INLINE bool TagBlock(const char* s, int32_t& i, char& quote) {
   const TBlock b = ReadBlock<N>(s + i);
   const bool onlyDq = quote != '\'' && b.Sq == 0;
   if (onlyDq || (quote != '"' && b.Dq == 0)) {
@@ -162,8 +176,7 @@ inline __attribute__((always_inline)) bool TagBlock(const char* s, int32_t& i, c
 // The first '>' from `i` on that the terminator `t` (of `n` bytes) ends
 // with, or the NUL. Sixteen bytes first, since most bodies are short, then
 // 64 a round while they lie within the text.
-inline __attribute__((always_inline)) int32_t SkipTerminated(const char* s, int32_t i, int32_t length, const char* t,
-                                                            int32_t n) {
+XML_ALWAYS_INLINE int32_t SkipTerminated(const char* s, int32_t i, int32_t length, const char* t, int32_t n) {
 #if defined(__SSE2__)
   if (BlockFits<16>(i, length)) {
     if (TerminatedBlock<16>(s, i, t, n)) return i;
@@ -176,14 +189,13 @@ inline __attribute__((always_inline)) int32_t SkipTerminated(const char* s, int3
 #endif
   for (;; ++i) {
     i = SkipUntil(s, i, XmlChar::STOP_GT);
-    // The bytes before the '>' are the terminator's first n - 1 (one or two).
-    if (s[i] == '\0' || (i > n && s[i - 1] == t[n - 2] && (n == 2 || s[i - 2] == t[0]))) return i;
+    if (s[i] == '\0' || EndsTerminator(s, i, t, n)) return i;
   }
 }
 
 // The first '>' outside quoted values from `i` on, or the NUL, where each
 // kind of quote is ordinary inside the other. In blocks as SkipTerminated.
-inline __attribute__((always_inline)) int32_t SkipTagBody(const char* s, int32_t i, int32_t length) {
+XML_ALWAYS_INLINE int32_t SkipTagBody(const char* s, int32_t i, int32_t length) {
   // Tags without attributes end within two bytes ("<a>", "<a/>").
   if (s[i] == '>') return i;
   if (s[i] == '/' && s[i + 1] == '>') return i + 1;
@@ -266,8 +278,7 @@ bool QuotesPaired(const char* s, int32_t from, int32_t to) {
 // '<' that ends the unit (character data and rejected markup only), or on the
 // NUL. Quotes are tracked where the kind has them: a '>' between quotes ends
 // nothing, and each kind of quote is ordinary inside the other.
-inline __attribute__((always_inline)) int32_t SkipBody(const char* s, int32_t i, int32_t length, int32_t kind,
-                                                      TTerminator term) {
+XML_ALWAYS_INLINE int32_t SkipBody(const char* s, int32_t i, int32_t length, int32_t kind, TTerminator term) {
   switch (kind) {
     case MK_ELEMENT:
 #if !defined(__SSE2__)
