@@ -75,6 +75,18 @@ static void ReadQuoted(TXmlToken& token, int32_t p, int32_t limit) {
   token.Next = text[q] == '\0' || text[q] == '>' ? q : q + 1;
 }
 
+// One token of the attribute walk at `p`: a quoted value, or a run to the next
+// delimiter, which after an '=' is only white space or '>'.
+static void ReadAttrToken(TXmlToken& token, int32_t p, int32_t limit, bool afterEquals) {
+  const char c = token.Source[p];
+  if (c == '"' || c == '\'') {
+    ReadQuoted(token, p, limit);
+  } else {
+    token.Flags &= ~TOK_QUOTED;
+    ReadRun(token, p, afterEquals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);
+  }
+}
+
 bool FindAttribute(TXmlToken& token, const char* name, int32_t limit) {
   const char* text = token.Source;
   int32_t foundEnd = -1;  // last byte of the first matching attribute name
@@ -105,12 +117,7 @@ bool FindAttribute(TXmlToken& token, const char* name, int32_t limit) {
         continue;
       }
     }
-    if (c == '"' || c == '\'') {
-      ReadQuoted(token, p, limit);
-    } else {
-      token.Flags &= ~TOK_QUOTED;
-      ReadRun(token, p, equals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);
-    }
+    ReadAttrToken(token, p, limit, equals);
 
     bool finishWithName = false;
     if (equals || (token.Flags & TOK_QUOTED)) {
@@ -204,12 +211,7 @@ void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<T
         continue;
       }
     }
-    if (c == '"' || c == '\'') {
-      ReadQuoted(token, p, limit);
-    } else {
-      token.Flags &= ~TOK_QUOTED;
-      ReadRun(token, p, equals ? XmlChar::VALUE_DELIM : XmlChar::ATTR_DELIM);
-    }
+    ReadAttrToken(token, p, limit, equals);
     const bool quoted = (token.Flags & TOK_QUOTED) != 0;
     if (pending) {
       if (pendingEquals) {
