@@ -46,7 +46,7 @@ bool WritePicture(const TParsedArgs& parsed, const TDecodedReply& reply, std::os
   std::ostringstream picture;
   WriteWallSvg(picture, reply);
   const std::string problem =
-      WriteToOutput(parsed.Has("output") ? &parsed.Options.at("output") : nullptr, out, picture.str());
+      WriteToOutput(parsed.Find("output"), out, picture.str());
   if (!problem.empty()) err << "kirumsg decode: " << problem << '\n';
   return problem.empty();
 }

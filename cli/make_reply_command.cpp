@@ -67,7 +67,7 @@ int RunMakeReply(const std::vector<std::string>& args, std::istream& in, std::os
   }
 
   const std::vector<uint8_t> message = BuildReplyMessage(read.Description);
-  problem = WriteToOutput(parsed.Has("output") ? &parsed.Options.at("output") : nullptr, out,
+  problem = WriteToOutput(parsed.Find("output"), out,
                           std::string(message.begin(), message.end()));
   if (!problem.empty()) {
     err << "kirumsg make-reply: " << problem << '\n';

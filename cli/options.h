@@ -21,6 +21,11 @@ struct TParsedArgs {
   std::string Error;  // why the arguments were refused; empty when they were not
 
   bool Has(const std::string& name) const { return Options.count(name) != 0; }
+  // The option's value, or null when it was not given.
+  const std::string* Find(const std::string& name) const {
+    const auto it = Options.find(name);
+    return it == Options.end() ? nullptr : &it->second;
+  }
 };
 
 TParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<TOptionRule>& rules);

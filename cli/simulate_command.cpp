@@ -122,7 +122,7 @@ int RunSimulate(const std::vector<std::string>& args, std::istream& in, std::ost
   }
 
   const std::vector<uint8_t> reply = BuildReplyMessage(answer.Reply);
-  problem = WriteToOutput(parsed.Has("output") ? &parsed.Options.at("output") : nullptr, out,
+  problem = WriteToOutput(parsed.Find("output"), out,
                           std::string(reply.begin(), reply.end()));
   if (!problem.empty()) {
     err << "kirumsg simulate: " << problem << '\n';
