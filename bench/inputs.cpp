@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace BenchInput {
 namespace {
@@ -186,35 +187,28 @@ std::string OtherMonitorReplyBody() {
   return body;
 }
 
-std::string OtherManyJobsBody(size_t limit) {
+// As many Jobs as fit in `limit` bytes between `open` and `close`.
+static std::string JobsUpTo(size_t limit, const char* open, const char* close,
+                            void (*appendJob)(std::string&, unsigned)) {
   std::string body = kDeclaration;
-  body += kOtherReplyOpen;
-  const size_t room = limit - (sizeof kOtherReplyClose - 1);
+  body += open;
+  const size_t room = limit - std::strlen(close);
   std::string job;
   for (unsigned n = 0;; ++n) {
     job.clear();
-    AppendOtherJob(job, n);
+    appendJob(job, n);
     if (body.size() + job.size() > room) break;
     body += job;
   }
-  body += kOtherReplyClose;
+  body += close;
   return body;
 }
 
-std::string ManyJobsBody(size_t limit) {
-  std::string body = kDeclaration;
-  body += kReplyOpen;
-  const size_t room = limit - (sizeof kReplyClose - 1);
-  std::string job;
-  for (unsigned n = 0;; ++n) {
-    job.clear();
-    AppendJob(job, n);
-    if (body.size() + job.size() > room) break;
-    body += job;
-  }
-  body += kReplyClose;
-  return body;
+std::string OtherManyJobsBody(size_t limit) {
+  return JobsUpTo(limit, kOtherReplyOpen, kOtherReplyClose, AppendOtherJob);
 }
+
+std::string ManyJobsBody(size_t limit) { return JobsUpTo(limit, kReplyOpen, kReplyClose, AppendJob); }
 
 std::string MixedContentBody(size_t limit) {
   const char open[] = "<Message>\r\n<!-- archive of the site log -->";
