@@ -19,6 +19,7 @@ MEASURES = [
     ("small_reply_d", "small reply (d): another monitor's reply, the same reads"),
     ("settext_b", "SetText on (b), 16 MiB of Job elements"),
     ("settext_c", "SetText on (c), 16 MiB nested, text, comments, CDATA"),
+    ("settext_f", "SetText on (f), 16 MiB nested 7 deep, both quotes, entities, comments, CDATA"),
     ("take_reply_b", "TakeReply on (b), with the client's reads"),
     ("take_reply_e", "TakeReply on (e), (d)'s shape at 16 MiB, with the client's reads"),
 ]
@@ -94,7 +95,9 @@ def main():
         r = ratio(group, "pugixml")
         if r:
             targets.append((f"{text}: time / pugixml", r, "<=", bound))
-    for group, text, bound in (("settext_b", "SetText (b), flat", 2.0), ("settext_c", "SetText (c), nested", 1.5)):
+    for group, text, bound in (("settext_b", "SetText (b), flat", 2.0),
+                               ("settext_c", "SetText (c), nested", 1.5),
+                               ("settext_f", "SetText (f), nested, both quotes", 1.5)):
         r = ratio(group, "pugixml")
         if r:
             targets.append((f"{text}: throughput / pugixml", 1 / r, ">=", bound))

@@ -150,6 +150,30 @@ void AppendElement(std::string& out, TSequence& seq, int depth, int maxDepth) {
   out += '>';
 }
 
+// One element of (f) with its subtree: both kinds of quote in its start tag,
+// then a short text with entity references, a comment, a CDATA section and,
+// above `maxDepth`, two or three children.
+void AppendQuotedElement(std::string& out, TSequence& seq, int depth, int maxDepth) {
+  const char* name = kElementNames[depth % 8];
+  const unsigned words = sizeof kWords / sizeof kWords[0];
+  char part[96];
+  AppendIndent(out, depth);
+  std::snprintf(part, sizeof part, "<%s id=\"%u\" note='%s'>", name, seq.Below(100000), kWords[seq.Below(words)]);
+  out += part;
+  std::snprintf(part, sizeof part, "%s &lt;%u&gt; &amp;<!-- %u -->", kWords[seq.Below(words)], seq.Below(1000),
+                seq.Below(100));
+  out += part;
+  out += "<![CDATA[a < b && c > d]]>";
+  if (depth < maxDepth) {
+    const unsigned children = 2 + seq.Below(2);
+    for (unsigned c = 0; c < children; ++c) AppendQuotedElement(out, seq, depth + 1, maxDepth);
+    AppendIndent(out, depth);
+  }
+  out += "</";
+  out += name;
+  out += '>';
+}
+
 }  // namespace
 
 std::string MonitorReplyBody() {
@@ -228,6 +252,23 @@ std::string MixedContentBody(size_t limit) {
   return body;
 }
 
+std::string QuotedNestedBody(size_t limit) {
+  const char close[] = "\r\n</Message>\r\n";
+  std::string body = kDeclaration;
+  body += "<Message>";
+  const size_t room = limit - (sizeof close - 1);
+  TSequence seq;
+  std::string chunk;
+  for (;;) {
+    chunk.clear();
+    AppendQuotedElement(chunk, seq, 1, 7);
+    if (body.size() + chunk.size() > room) break;
+    body += chunk;
+  }
+  body += close;
+  return body;
+}
+
 const std::string& ManyJobs() {
   static const std::string body = ManyJobsBody(kMaxBody);
   return body;
@@ -240,6 +281,11 @@ const std::string& OtherManyJobs() {
 
 const std::string& MixedContent() {
   static const std::string body = MixedContentBody(kMaxBody);
+  return body;
+}
+
+const std::string& QuotedNested() {
+  static const std::string body = QuotedNestedBody(kMaxBody);
   return body;
 }
 

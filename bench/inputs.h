@@ -30,9 +30,15 @@ std::string ManyJobsBody(size_t limit);
 // comments and CDATA sections.
 std::string MixedContentBody(size_t limit);
 
-// (b), (e) and (c) at the largest size, generated on first use and kept for the run.
+// (f) A body of at most `limit` bytes nested 7 deep, every element with
+// attributes in both kinds of quote, entity references in its text, a
+// comment and a CDATA section.
+std::string QuotedNestedBody(size_t limit);
+
+// (b), (e), (c) and (f) at the largest size, generated on first use and kept for the run.
 const std::string& ManyJobs();
 const std::string& OtherManyJobs();
 const std::string& MixedContent();
+const std::string& QuotedNested();
 
 }  // namespace BenchInput

@@ -1,4 +1,4 @@
-// Loading a large body into a document: SetText alone on (b) and (c), against
+// Loading a large body into a document: SetText alone on (b), (c) and (f), against
 // pugixml's parse of the same bytes and the memchr floor.
 #include <string>
 
@@ -90,6 +90,7 @@ void Register(const std::string& group, TInput input) {
 }
 
 const bool gRegistered =
-    (Register("settext_b", BenchInput::ManyJobs), Register("settext_c", BenchInput::MixedContent), true);
+    (Register("settext_b", BenchInput::ManyJobs), Register("settext_c", BenchInput::MixedContent),
+     Register("settext_f", BenchInput::QuotedNested), true);
 
 }  // namespace
