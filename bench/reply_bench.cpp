@@ -55,9 +55,8 @@ void TakeReplyTarnik(benchmark::State& state, TInput input, bool large) {
     }
     const double length = double(reply.size() - kReplyHeaderSize);
     state.counters["peak_B_per_B"] = double(peak) / length;
-    // The stored reply, the document's copy of its body, one record per element.
-    state.counters["bound_B_per_B"] =
-        double(reply.size() + (reply.size() - kReplyHeaderSize) + sizeof(TXmlElemPos) * size_t(elements)) / length;
+    // The stored reply, which the document parses in place, and one record per element.
+    state.counters["bound_B_per_B"] = double(reply.size() + sizeof(TXmlElemPos) * size_t(elements)) / length;
   }
   TKiruMessage m;
   const auto take = [&] {

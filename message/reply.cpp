@@ -82,10 +82,11 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
 }
 
 void TKiruMessage::ParseReply() {
-  // The 0 byte the buffer keeps after its contents ends the body text.
+  // The 0 byte the buffer keeps after its contents ends the body text, which
+  // the document reads where it stands, until the SetText below.
   const char* body = reinterpret_cast<const char*>(ReplyBuffer.Data() + kReplyHeaderSize);
   TXmlDoc& doc = Document();
-  if (!doc.SetText(body) || !doc.FindElement("Message") || !doc.EnterElement()) {
+  if (!doc.SetTextInPlace(body) || !doc.FindElement("Message") || !doc.EnterElement()) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
   } else {
     while (doc.FindElement(nullptr)) {
@@ -97,6 +98,10 @@ void TKiruMessage::ParseReply() {
       }
     }
   }
+  // The document lets go of the stored reply before anything can free or
+  // refill it (an error write, Clear, the next reply); a failure above
+  // drops the whole document in TakeReply.
+  doc.SetText(nullptr);
   KeepDocumentIfSmall();
 }
 

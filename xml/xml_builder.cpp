@@ -43,6 +43,7 @@ bool TXmlDoc::KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, con
 }
 
 bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
+  OwnText();
   const bool asChild = (flags & XmlAddAsChild) != 0;
   if (asChild && CurIdx == 0) return false;
   const int32_t parent = asChild ? CurIdx : ParentIdx;
@@ -262,6 +263,7 @@ void TXmlDoc::ShiftFollowing(int32_t index, int32_t delta) {
 }
 
 bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
+  OwnText();
   if (index <= 0 || index >= UsedCount || CurKind != 1) return false;
   TXmlElemPos& e = RecordAt(index);
   const int32_t tagEnd = e.Offset + e.HeadLen() - 1;  // the start tag's '>'

@@ -63,6 +63,12 @@ size_t TXmlDoc::HeldBytes() const {
          size_t(SegmentSlots) * sizeof(Segments[0]);
 }
 
+// The offsets in the table hold for the copy as they did for the text.
+void TXmlDoc::CopyInPlaceText() {
+  DocText.assign(InPlace);
+  InPlace = {};
+}
+
 int32_t TXmlDoc::TakeRecord() {
   if (UsedCount == Capacity) ReserveRecords(0);
   return UsedCount++;
@@ -88,7 +94,7 @@ bool TXmlDoc::LeaveElement() {
 
 std::string TXmlDoc::TagNameOf(int32_t index) const {
   if (index == 0) return std::string();
-  TXmlToken token(DocText.c_str());
+  TXmlToken token(Text().data());
   token.Next = RecordAt(index).Offset + 1;
   return NextName(token) ? TokenText(token) : std::string();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xml/xml_attr_span.h"
@@ -23,7 +24,8 @@ inline constexpr int XmlAddAsChild = 0x4000;      // among the current element's
 // One XML document: its text and a table of element records pointing into
 // it, plus a three-level cursor (parent, current element, remembered child).
 // Names and values are never copied into the table; they are read out of
-// DocText on demand.
+// the text on demand. The text is DocText, or one the document reads in place
+// (SetTextInPlace) and takes a copy of before its first edit.
 //
 // The members are open for reading; only the operations change them. The
 // element table is segmented: index i is record i & 0xFFFF of segment i >> 16,
@@ -50,7 +52,13 @@ public:
   int32_t TakeRecord();
   bool EnterElement();
   bool LeaveElement();
-  const std::string& GetText() const { return DocText; }
+  // The text every read and the parser scan; followed by a NUL.
+  std::string_view Text() const { return InPlace.data() ? InPlace : std::string_view(DocText); }
+  // The document's own text: one reading in place takes its copy first.
+  const std::string& GetText() {
+    OwnText();
+    return DocText;
+  }
   const std::string& GetParseMessage() const { return ParseMessage; }
   // The heap the document holds: its text, its table and its working storage.
   size_t HeldBytes() const;
@@ -60,6 +68,10 @@ public:
   // the cursor at the top level. True only for a well-formed document with
   // one root element; otherwise ParseMessage tells the first problem.
   bool SetText(const char* text);
+  // The same, reading `text` where it stands instead of copying it: the
+  // caller keeps it unchanged, and readable up to its NUL, until the next
+  // SetText or SetTextInPlace or an edit; none of them reads it afterwards.
+  bool SetTextInPlace(const char* text);
 
   // Navigation and reading (xml_reader.cpp).
   bool FindElement(const char* name);
@@ -72,7 +84,7 @@ public:
   bool SetAttribute(int32_t index, const char* name, const char* value);
   bool SetAttribute(int32_t index, const char* name, int value);
 
-  std::string DocText;       // always followed by a NUL, which every scan relies on
+  std::string DocText;       // the own text, unused while InPlace is set; always followed by a NUL
   std::string ParseMessage;  // first problem of the last SetText; empty when well-formed
   int32_t ParentIdx = 0;     // cursor: whose children are visited (0: top level)
   int32_t CurIdx = 0;        // cursor: current element, a child of ParentIdx (0: none)
@@ -84,6 +96,15 @@ public:
   int32_t SegmentSlots = 0;  // slots allocated in Segments
 
 private:
+  // The text SetTextInPlace reads (null data: none). Every edit first makes
+  // it DocText, so only reads and the parse ever see it.
+  std::string_view InPlace;
+  void OwnText() {
+    if (InPlace.data()) CopyInPlaceText();
+  }
+  void CopyInPlaceText();
+  bool LoadText(const char* text, bool inPlace);
+
   // The attribute names and values of one element's start tag, read once
   // for all of GetAttributeAt's reads on it; every change of the text or the
   // table forgets them.

@@ -38,7 +38,7 @@ std::string AtOffset(int32_t offset) { return " at offset " + std::to_string(off
 class TElementPass {
 public:
   TElementPass(TXmlDoc& doc, TXmlToken& token)
-      : Doc(doc), Token(token), Open(token.Source), Length(int32_t(doc.DocText.size())) {}
+      : Doc(doc), Token(token), Open(token.Source), Length(int32_t(doc.Text().size())) {}
 
   int32_t Run() {
     for (;;) {
@@ -234,17 +234,29 @@ private:
 
 }  // namespace
 
-bool TXmlDoc::SetText(const char* text) {
-  const size_t length = text ? std::strlen(text) : 0;
+bool TXmlDoc::SetText(const char* text) { return LoadText(text, false); }
+
+bool TXmlDoc::SetTextInPlace(const char* text) { return LoadText(text, true); }
+
+bool TXmlDoc::LoadText(const char* text, bool inPlace) {
+  if (text == nullptr) text = "";
+  const size_t length = std::strlen(text);
   try {
     if (length > size_t(INT32_MAX)) throw std::bad_alloc();  // offsets are 32-bit
-    DocText.assign(text ? text : "", length);
+    if (inPlace) {
+      DocText.clear();
+      InPlace = std::string_view(text, length);
+    } else {
+      DocText.assign(text, length);
+      InPlace = {};
+    }
     ParseMessage.clear();
     return ParseDocument();
   } catch (const std::bad_alloc&) {
     // A pass cut short leaves links into a table it never finished; the
     // document is left empty instead, as a text without elements leaves it.
     DocText.clear();
+    InPlace = {};
     AttributesOf = 0;
     ParentIdx = CurIdx = ChildIdx = 0;
     CurKind = 0;
@@ -260,16 +272,17 @@ bool TXmlDoc::ParseDocument() {
   ParentIdx = CurIdx = ChildIdx = 0;
   CurKind = 0;
   UsedCount = 1;
-  ReserveRecords(int32_t(DocText.size() / 64 + 8));
+  const std::string_view text = Text();
+  ReserveRecords(int32_t(text.size() / 64 + 8));
   TXmlElemPos& root = RecordAt(0);
   root = TXmlElemPos{};
-  if (DocText.empty()) {
+  if (text.empty()) {
     ParseMessage = MSG_EMPTY_DOCUMENT;
   } else {
-    TXmlToken token(DocText.c_str());
+    TXmlToken token(text.data());
     const int32_t first = BuildElementTree(token);
     TXmlElemPos& top = RecordAt(0);
-    top.TotalLen = int32_t(DocText.size());
+    top.TotalLen = int32_t(text.size());
     if (first == 0) {
       ParseMessage = MSG_NO_ROOT;
     } else {

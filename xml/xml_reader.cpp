@@ -8,7 +8,7 @@ int32_t TXmlDoc::FindNextElement(int32_t parent, int32_t after, const char* name
   int32_t candidate = after != 0 ? RecordAt(after).NextSib : RecordAt(parent).FirstChild;
   if (name == nullptr || *name == '\0') return candidate;
   for (; candidate != 0; candidate = RecordAt(candidate).NextSib) {
-    TXmlToken token(DocText.c_str());
+    TXmlToken token(Text().data());
     token.Next = RecordAt(candidate).Offset + 1;
     NextName(token);
     if (TokenMatches(token, name)) return candidate;
@@ -40,10 +40,10 @@ std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
   if (AttributesOf != index) {
     const TXmlElemPos& e = RecordAt(index);
     AttributesOf = 0;
-    ListAttributes(DocText.c_str(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
+    ListAttributes(Text().data(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
     AttributesOf = index;
   }
-  TXmlToken token(DocText.c_str());
+  TXmlToken token(Text().data());
   for (const TXmlAttrSpan& a : Attributes) {
     // Names are never empty, so one that differs in its first byte cannot match.
     if (token.Source[a.NameStart] != name[0]) continue;

@@ -22,7 +22,7 @@ bool IsChildOf(const TXmlDoc& doc, int32_t child, int32_t parent) {
 // The record's own fields: extent within the text, tags at both ends, flags.
 std::string CheckExtent(const TXmlDoc& doc, int32_t i) {
   const TXmlElemPos& e = doc.RecordAt(i);
-  const std::string& text = doc.DocText;
+  const std::string_view text = doc.Text();
   const int64_t size = int64_t(text.size());
   const int32_t head = e.HeadLen();
   const int32_t tail = e.TailLen();
@@ -53,7 +53,7 @@ std::string CheckChildren(const TXmlDoc& doc, int32_t parent, std::vector<int32_
   const int32_t last = doc.RecordAt(first).PrevSib;
   int32_t prev = 0;
   int32_t prevEnd = parent == 0 ? 0 : p.Offset + p.HeadLen();
-  const int32_t parentEnd = parent == 0 ? int32_t(doc.DocText.size())
+  const int32_t parentEnd = parent == 0 ? int32_t(doc.Text().size())
                                         : p.Offset + p.TotalLen - p.TailLen();
   for (int32_t c = first; c != 0;) {
     if (c < 0 || c >= doc.UsedCount) return At(prev, "NextSib out of range");
@@ -84,7 +84,7 @@ std::string CheckXmlInvariants(const TXmlDoc& doc) {
     return "UsedCount " + std::to_string(doc.UsedCount) + " outside 1.." +
            std::to_string(doc.Capacity);
   const TXmlElemPos& root = doc.RecordAt(0);
-  if (root.Offset != 0 || root.TotalLen != int32_t(doc.DocText.size()))
+  if (root.Offset != 0 || root.TotalLen != int32_t(doc.Text().size()))
     return At(0, "extent is not the whole text");
   if (root.TagLens != 0 || root.Parent != 0 || root.NextSib != 0 || root.PrevSib != 0)
     return At(0, "tag lengths or links not 0");
