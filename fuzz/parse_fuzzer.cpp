@@ -1,5 +1,5 @@
 // Any bytes through SetText: the element table stays sound, a second parse in
-// a used document gives the same table, and a walk with FindElement,
+// a used document, in place, gives the same table, and a walk with FindElement,
 // EnterElement and LeaveElement visits every element once, in document order,
 // reading each one's name and attributes on the way.
 
@@ -99,10 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          doc.RecordAt(root.FirstChild).NextSib == 0),
           "SetText's result follows the root record");
 
-  // Records left over from another document must not show through.
+  // Records left over from another document must not show through. The used
+  // document reads the text where it stands, as a reply is read, which must
+  // come to the same (and read nothing behind the text's NUL).
   TXmlDoc used;
   used.SetText("<a><b x='1'><c/></b><d>text</d><e><f><g/></f></e></a><h/>");
-  Require(used.SetText(text.c_str()) == wellFormed, "a used document parses alike");
+  Require(used.SetTextInPlace(text.c_str()) == wellFormed, "a used document parses alike in place");
   Require(used.UsedCount == doc.UsedCount && used.ParseMessage == doc.ParseMessage,
           "a used document gets the same records and message");
   for (int32_t i = 0; i < doc.UsedCount; ++i)
