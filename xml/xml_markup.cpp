@@ -77,12 +77,11 @@ bool EndsTerminator(const char* s, int32_t g, const char* t, int32_t n) {
 #if defined(__SSE2__)
 // A block of N bytes of the text (16 or 64) as one bit per byte for each
 // byte that matters to a tag or to the end of a comment, bit k for the byte
-// k bytes on.
+// k bytes on. Blocks end before the NUL, so none holds it.
 struct TBlock {
   uint64_t Gt;
   uint64_t Dq;
   uint64_t Sq;
-  uint64_t Nul;
 };
 
 // Bit k set where byte k of the N / 16 lanes `v` equals c.
@@ -99,7 +98,7 @@ XML_ALWAYS_INLINE TBlock ReadBlock(const char* p) {
   static_assert(N == 16 || N == 64, "blocks of one or four lanes");
   __m128i v[N / 16];
   for (int k = 0; k < N / 16; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k);
-  return TBlock{Equal<N>(v, '>'), Equal<N>(v, '"'), Equal<N>(v, '\''), Equal<N>(v, '\0')};
+  return TBlock{Equal<N>(v, '>'), Equal<N>(v, '"'), Equal<N>(v, '\'')};
 }
 
 // Bit k of the result is the parity of bits 0 to k of the N bits of m.
@@ -116,20 +115,20 @@ XML_ALWAYS_INLINE uint64_t PrefixParity(uint64_t m) {
   return m;
 }
 
-// Whether the N bytes at `i` lie within the text, its NUL included.
+// Whether the N bytes at `i` lie within the text, before its NUL.
 template <int32_t N>
-bool BlockFits(int32_t i, int32_t length) { return i <= length + 1 - N; }
+bool BlockFits(int32_t i, int32_t length) { return i <= length - N; }
 
 int32_t FirstBit(uint64_t m) { return __builtin_ctzll(m); }
 
-// One block of SkipTerminated: true with `i` on the '>' or NUL that ends
-// the body, when the block holds it.
+// One block of SkipTerminated: true with `i` on the '>' that ends the body,
+// when the block holds it.
 template <int32_t N>
 XML_ALWAYS_INLINE bool TerminatedBlock(const char* s, int32_t& i, const char* t, int32_t n) {
   const TBlock b = ReadBlock<N>(s + i);
-  for (uint64_t m = b.Gt | b.Nul; m != 0; m &= m - 1) {
+  for (uint64_t m = b.Gt; m != 0; m &= m - 1) {
     const int32_t g = i + FirstBit(m);
-    if (s[g] == '\0' || EndsTerminator(s, g, t, n)) {
+    if (EndsTerminator(s, g, t, n)) {
       i = g;
       return true;
     }
@@ -137,8 +136,8 @@ XML_ALWAYS_INLINE bool TerminatedBlock(const char* s, int32_t& i, const char* t,
   return false;
 }
 
-// One block of SkipTagBody: true with `i` on the '>' or NUL that ends the
-// tag, when the block holds it; otherwise `quote` is left as the block
+// One block of SkipTagBody: true with `i` on the '>' that ends the tag,
+// when the block holds it; otherwise `quote` is left as the block
 // leaves it. A block whose quotes that count are of one kind is read by the
 // parity of those before each byte; one holding both kinds goes from quote
 // to quote by its masks.
@@ -149,7 +148,7 @@ XML_ALWAYS_INLINE bool TagBlock(const char* s, int32_t& i, char& quote) {
   if (onlyDq || (quote != '"' && b.Dq == 0)) {
     uint64_t inside = PrefixParity<N>(onlyDq ? b.Dq : b.Sq);
     if (quote != 0) inside = ~inside;
-    if (const uint64_t stop = (b.Gt & ~inside) | b.Nul) {
+    if (const uint64_t stop = b.Gt & ~inside) {
       i += FirstBit(stop);
       return true;
     }
@@ -157,12 +156,12 @@ XML_ALWAYS_INLINE bool TagBlock(const char* s, int32_t& i, char& quote) {
     return false;
   }
   for (int32_t from = 0; from < N;) {
-    uint64_t m = (quote == 0 ? b.Dq | b.Sq | b.Gt : quote == '"' ? b.Dq : b.Sq) | b.Nul;
+    uint64_t m = quote == 0 ? b.Dq | b.Sq | b.Gt : quote == '"' ? b.Dq : b.Sq;
     m &= ~uint64_t(0) << from;
     if (m == 0) break;
     const int32_t k = FirstBit(m);
     const char c = s[i + k];
-    if (c == '\0' || (quote == 0 && c == '>')) {
+    if (quote == 0 && c == '>') {
       i += k;
       return true;
     }

@@ -40,7 +40,7 @@ std::string MarkupMessage(const TXmlMarkup& markup);
 // For an end tag the token's Start and End are set to its name. Malformed
 // markup comes back as MK_ERROR with what was wrong and where (MarkupMessage),
 // never as a failure. `length` is the text's: the NUL that ends the scan
-// stands there, and bytes are read in blocks only up to it.
+// stands there and nowhere before, and bytes are read in blocks only before it.
 int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup, int32_t length);
 
 // The scanner's reading of a start tag, for the builder, which edits start
