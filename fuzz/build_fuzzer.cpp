@@ -2,11 +2,15 @@
 // any flags among them, on an empty document, on the request's declaration or
 // on parsed text. After every call the element table is sound and the call
 // answered as its rules say. A document built from nothing or on well-formed
-// parsed text parses back into the very table the builder kept.
+// parsed text parses back into the very table the builder kept. A second
+// document takes the same calls with the builder's state dropped before each,
+// so that every edit reads the text anew, and ends every call alike.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,17 @@ std::string Name(TFuzzInput& in) {
   return name;
 }
 
+// Now and then a name of any bytes that end names, attribute names or tag
+// names, or none at all: the builder must answer for them as it always has.
+std::string AnyName(TFuzzInput& in, bool& rough) {
+  rough = in.Byte() % 8 == 0;
+  if (!rough) return Name(in);
+  static const char kAny[] = "ab[]= /!?'\"<>\t\\";
+  std::string name;
+  for (int n = in.Byte() % 5; n > 0; --n) name += kAny[in.Byte() % (sizeof kAny - 1)];
+  return name;
+}
+
 // Compares the built table with the one a parse of its text gives. Building
 // hands out indexes anywhere, so records are paired by document order.
 void RequireReparsesAlike(const TXmlDoc& built) {
@@ -65,20 +80,50 @@ void RequireReparsesAlike(const TXmlDoc& built) {
   }
 }
 
+// Both documents answered alike and hold the same text, table and cursor.
+void RequireAlike(const TXmlDoc& doc, const TXmlDoc& general, bool same, const char* what) {
+  if (!same) {
+    std::fprintf(stderr, "%s: ", what);
+    Require(false, "the builder's state and the general path answer alike");
+  }
+  Require(doc.DocText == general.DocText && doc.ParseMessage == general.ParseMessage,
+          "the builder's state and the general path write the same text");
+  Require(doc.UsedCount == general.UsedCount && doc.ParentIdx == general.ParentIdx && doc.CurIdx == general.CurIdx &&
+              doc.ChildIdx == general.ChildIdx && doc.CurKind == general.CurKind,
+          "the builder's state and the general path leave the same cursor");
+  for (int32_t i = 0; i < doc.UsedCount; ++i)
+    Require(std::memcmp(&doc.RecordAt(i), &general.RecordAt(i), sizeof(TXmlElemPos)) == 0,
+            "the builder's state and the general path leave the same table");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFuzzInput in(data, size);
-  TXmlDoc doc;
+  TXmlDoc doc, general;
   const uint8_t start = in.Byte() % 3;
-  if (start == 1) doc.SetText(kDeclaration);
-  const bool wellFormed = start == 2 && doc.SetText(in.Bytes(255).c_str());
+  if (start == 1) {
+    doc.SetText(kDeclaration);
+    general.SetText(kDeclaration);
+  }
+  const std::string parsed = start == 2 ? in.Bytes(255) : std::string();
+  const bool wellFormed = start == 2 && doc.SetText(parsed.c_str());
+  if (start == 2) general.SetText(parsed.c_str());
   RequireSound(CheckXmlInvariants(doc), "SetText");
+  // Each call on both documents, the general one first with its state dropped.
+  const auto both = [&](const char* what, auto call) {
+    general.DropBuildState();
+    const auto expected = call(general);
+    const auto answer = call(doc);
+    RequireAlike(doc, general, answer == expected, what);
+    return answer;
+  };
   // From nothing or from a well-formed parsed text, with names that read
   // back, the text must parse into the same table, provided no bare start
   // tag was written: the builder declines what the scanner would read
   // otherwise.
   bool reparses = start != 2 || wellFormed;
+  bool rough = false;  // a name that may read back otherwise was used
 
   for (int step = 0; step < 200 && !in.Done(); ++step) {
     const uint8_t op = in.Byte() % 8;
@@ -88,23 +133,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1: {
         what = "AddElement";
         const int flags = Flags(in.Byte());
-        const std::string name = Name(in);
+        bool roughName = false;
+        const std::string name = AnyName(in, roughName);
+        rough = rough || roughName;
         const bool withText = in.Byte() & 1;
         const std::string text = withText ? in.Bytes(24) : std::string();
         const int32_t parentBefore = doc.ParentIdx, curBefore = doc.CurIdx;
         const size_t sizeBefore = doc.DocText.size();
         const bool expected = !((flags & XmlAddAsChild) && doc.CurIdx == 0) &&
                               !((flags & XmlAddUnended) && text.c_str()[0] != '\0');
-        const bool added = doc.AddElement(name.c_str(), withText ? text.c_str() : nullptr, flags);
+        const bool added = both(what, [&](TXmlDoc& d) {
+          return d.AddElement(name.c_str(), withText ? text.c_str() : nullptr, flags);
+        });
         // Parsed text may hold a one-tag parent whose name the end tag written
         // for it would not match.
-        Require(added == expected || (start == 2 && !added), "AddElement declines exactly in its two cases");
+        Require(added == expected || ((start == 2 || rough) && !added), "AddElement declines exactly in its two cases");
         if (!added) {
           Require(doc.DocText.size() == sizeBefore && doc.CurIdx == curBefore, "a declined AddElement changes nothing");
           break;
         }
         const int32_t r = doc.UsedCount - 1;
-        Require(doc.TagNameOf(r) == name, "the new element has its name");
+        if (!roughName) Require(doc.TagNameOf(r) == name, "the new element has its name");
         if (flags & XmlAddAsChild) {
           Require(doc.ChildIdx == r && doc.CurIdx == curBefore && doc.ParentIdx == parentBefore,
                   "a new child is remembered, the cursor stays");
@@ -118,37 +167,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 3: {
         what = "SetAttribute";
         const int32_t index = (in.Byte() & 3) ? doc.CurIdx : in.Byte() % doc.UsedCount;
-        const std::string name = Name(in);
+        bool roughName = false;
+        const std::string name = AnyName(in, roughName);
+        rough = rough || roughName;
         std::string value;
         bool set;
         if (op == 2) {
           value = in.Bytes(16);
-          set = doc.SetAttribute(index, name.c_str(), value.c_str());
+          set = both(what, [&](TXmlDoc& d) { return d.SetAttribute(index, name.c_str(), value.c_str()); });
           value = value.c_str();
         } else {
           const uint32_t high = in.Word();
           const int32_t number = int32_t(high << 16 | in.Word());
-          set = doc.SetAttribute(index, name.c_str(), number);
+          set = both(what, [&](TXmlDoc& d) { return d.SetAttribute(index, name.c_str(), number); });
           value = std::to_string(number);
         }
         // Parsed text may hold a start tag that the attribute walk reads past.
         const bool possible = index != 0 && doc.CurKind == 1;
-        Require(set ? possible : !possible || start == 2, "SetAttribute declines exactly without an element");
-        if (set && start != 2)
+        Require(set ? possible : !possible || start == 2 || rough,
+                "SetAttribute declines exactly without an element");
+        if (set && start != 2 && !rough)
           Require(doc.GetAttributeAt(index, name.c_str()) == value, "an attribute reads back as set");
         break;
       }
       case 4: {
         what = "EnterElement";
         const int32_t cur = doc.CurIdx, child = doc.ChildIdx;
-        Require(doc.EnterElement() == (cur != 0), "EnterElement needs a current element");
+        Require(both(what, [](TXmlDoc& d) { return d.EnterElement(); }) == (cur != 0),
+                "EnterElement needs a current element");
         if (cur != 0) Require(doc.ParentIdx == cur && doc.CurIdx == child, "entering makes the remembered child current");
         break;
       }
       case 5: {
         what = "LeaveElement";
         const int32_t parent = doc.ParentIdx;
-        Require(doc.LeaveElement() == (parent != 0), "LeaveElement needs a level to leave");
+        Require(both(what, [](TXmlDoc& d) { return d.LeaveElement(); }) == (parent != 0),
+                "LeaveElement needs a level to leave");
         if (parent != 0) Require(doc.CurIdx == parent, "leaving makes the parent current");
         break;
       }
@@ -157,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool named = in.Byte() & 1;
         const std::string name = named ? Name(in) : std::string();
         const int32_t cur = doc.CurIdx;
-        if (doc.FindElement(named ? name.c_str() : nullptr)) {
+        if (both(what, [&](TXmlDoc& d) { return d.FindElement(named ? name.c_str() : nullptr); })) {
           Require(doc.CurIdx != cur, "FindElement moves on");
           if (named) Require(doc.TagNameOf(doc.CurIdx) == name, "FindElement finds the name");
         } else {
@@ -168,6 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     RequireSound(CheckXmlInvariants(doc), what);
   }
-  if (reparses) RequireReparsesAlike(doc);
+  if (reparses && !rough) RequireReparsesAlike(doc);
   return 0;
 }

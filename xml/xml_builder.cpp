@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "xml/xml_char_class.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_markup.h"
@@ -17,6 +18,14 @@ constexpr int64_t kTextMax = INT32_MAX;  // offsets into the text are 32-bit
 bool IsOneTag(const TXmlElemPos& e) { return e.HeadLen() == e.TotalLen; }
 // "<p></p>": an end tag and nothing between the tags.
 bool IsOpenEmpty(const TXmlElemPos& e) { return e.TotalLen - e.HeadLen() - e.TailLen() == 0; }
+
+// Bytes of a plain name: none that ends a name, an attribute name or a tag
+// name for any reader, and no quote, so that the builder knows how every
+// reader reads the name back without reading it.
+constexpr uint16_t kNotPlain = XmlChar::NAME_DELIM | XmlChar::ATTR_DELIM | XmlChar::STOP_DQ | XmlChar::STOP_SQ;
+
+// The length of the plain name `name` begins with (the NUL is not plain).
+int32_t PlainLength(const char* name) { return XmlChar::SkipUntil(name, 0, kNotPlain); }
 
 }  // namespace
 
@@ -54,19 +63,30 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
 
   // Everything that could overflow a record field is checked before the text
   // or the table changes.
-  const int64_t n = int64_t(std::strlen(name));
+  const int32_t plainEnd = PlainLength(name);
+  const bool plain = plainEnd > 0 && name[plainEnd] == '\0';
+  const int64_t n = plain ? plainEnd : plainEnd + int64_t(std::strlen(name + plainEnd));
   if (n > EP_HEAD_LEN_MAX) return false;
   const bool noBreak = (flags & XmlAddNoBreak) != 0;
+  // A text with nothing to escape is written as it stands.
+  const size_t textLen = !hasText ? 0
+                         : (flags & XmlEscQuotes) ? std::strcspn(text, "<>&'\"")
+                                                  : std::strcspn(text, "<>&");
+  const bool plainText = !hasText || ((flags & XmlAddCData) == 0 && text[textLen] == '\0');
+  const TBuiltPlace place = plainText && (flags & XmlAddBefore) == 0 ? BuiltPlaceOf(parent, after) : TBuiltPlace::None;
   size_t opened = 0;  // what InsertMarkup adds around the element when it opens up the parent
   if (parent != 0) {
     const TXmlElemPos& p = RecordAt(parent);
     if (p.Level() == EP_LEVEL_MAX) return false;
     if (IsOneTag(p)) {
-      const size_t parentName = TagNameOf(parent).size();
+      const bool known = place == TBuiltPlace::Into;
+      const size_t parentName = known ? size_t(BuiltNameLen) : TagNameOf(parent).size();
       if (int64_t(parentName) + 3 > EP_TAIL_LEN_MAX) return false;
       // The end tag written for the parent must name it as the scanner reads
-      // the name ("<a!b/>" is an "a!b", which "</a>" would not end).
-      if (int32_t(parentName) != StartTagNameEnd(DocText.c_str(), p.Offset + 1) - p.Offset - 1) return false;
+      // the name ("<a!b/>" is an "a!b", which "</a>" would not end); a plain
+      // name reads as written.
+      if (!known && int32_t(parentName) != StartTagNameEnd(DocText.c_str(), p.Offset + 1) - p.Offset - 1)
+        return false;
       opened = (noBreak ? 1 : 3) + 2 + parentName;  // ">" (CR LF) and "</" with the name
     } else if (IsOpenEmpty(p) && !noBreak) {
       opened = 2;
@@ -75,34 +95,41 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   // The text also takes two line breaks and, at most, an end tag for the
   // parent, whose name is shorter than its start tag.
   const int64_t parentEndTag = parent != 0 ? RecordAt(parent).HeadLen() + 3 : 0;
-  // The markup is put together once, with room for all that InsertMarkup
-  // adds to it when nothing needs escaping, and written into the text in one
-  // splice.
-  const size_t tail = hasText ? size_t(n) + std::strlen(text) + 4  // ">", the text, "</", the name, ">"
-                      : unended ? 1 : (flags & XmlAddSpacedEmpty) ? 3 : 2;
-  std::string& markup = Scratch;
-  markup.clear();
-  markup.reserve(1 + size_t(n) + tail + (noBreak ? 0 : 2) + opened);
-  markup += '<';
-  markup += name;
   int64_t headLen, tailLen = 0, totalLen;
-  if (hasText) {
-    markup += '>';
-    const size_t textStart = markup.size();
-    if (flags & XmlAddCData)
-      markup += WrapCData(text);
-    else
-      AppendEscaped(markup, text, flags);
-    const int64_t written = int64_t(markup.size() - textStart);
-    markup += "</";
-    markup += name;
-    markup += '>';
-    headLen = n + 2;
-    tailLen = n + 3;
-    totalLen = written + 2 * n + 5;
+  if (place != TBuiltPlace::None) {
+    // Written straight into the text below.
+    headLen = n + (hasText || unended ? 2 : (flags & XmlAddSpacedEmpty) ? 4 : 3);
+    tailLen = hasText ? n + 3 : 0;
+    totalLen = hasText ? int64_t(textLen) + 2 * n + 5 : headLen;
   } else {
-    markup += unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>";
-    headLen = totalLen = int64_t(markup.size());
+    // The markup is put together once, with room for all that InsertMarkup
+    // adds to it when nothing needs escaping, and written into the text in
+    // one splice.
+    const size_t tail = hasText ? size_t(n) + std::strlen(text) + 4  // ">", the text, "</", the name, ">"
+                        : unended ? 1 : (flags & XmlAddSpacedEmpty) ? 3 : 2;
+    std::string& markup = Scratch;
+    markup.clear();
+    markup.reserve(1 + size_t(n) + tail + (noBreak ? 0 : 2) + opened);
+    markup += '<';
+    markup.append(name, size_t(n));
+    if (hasText) {
+      markup += '>';
+      const size_t textStart = markup.size();
+      if (flags & XmlAddCData)
+        markup += WrapCData(text);
+      else
+        AppendEscaped(markup, text, flags);
+      const int64_t written = int64_t(markup.size() - textStart);
+      markup += "</";
+      markup.append(name, size_t(n));
+      markup += '>';
+      headLen = n + 2;
+      tailLen = n + 3;
+      totalLen = written + 2 * n + 5;
+    } else {
+      markup += unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>";
+      headLen = totalLen = int64_t(markup.size());
+    }
   }
   if (headLen > EP_HEAD_LEN_MAX || tailLen > EP_TAIL_LEN_MAX ||
       int64_t(DocText.size()) + totalLen + parentEndTag + 4 > kTextMax)
@@ -112,7 +139,27 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   // so running out of memory in either leaves the document as it was.
   if (UsedCount == Capacity) ReserveRecords(0);
   int32_t offset = 0;
-  const int32_t replaced = InsertMarkup(parent, after, flags, markup, offset);
+  int32_t delta;
+  if (place != TBuiltPlace::None) {
+    char* w = PlaceBuilt(place, noBreak, size_t(totalLen), offset, delta);
+    *w++ = '<';
+    std::memcpy(w, name, size_t(n));
+    w += n;
+    if (hasText) {
+      *w++ = '>';
+      std::memcpy(w, text, textLen);
+      w += textLen;
+      *w++ = '<';
+      *w++ = '/';
+      std::memcpy(w, name, size_t(n));
+      w[n] = '>';
+    } else {
+      std::memcpy(w, unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>", size_t(headLen - n - 1));
+    }
+  } else {
+    const int32_t replaced = InsertMarkup(parent, after, flags, Scratch, offset);
+    delta = int32_t(Scratch.size()) - replaced;
+  }
   const int32_t added = TakeRecord();
   TXmlElemPos& e = RecordAt(added);
   e.Offset = offset;
@@ -121,8 +168,15 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   e.FirstChild = 0;
   e.FlagsLevel = unended ? EP_NO_END_TAG : 0;
   LinkElement(parent, after, added);
-  ShiftFollowing(added, int32_t(markup.size()) - replaced);
+  if (place != TBuiltPlace::None)
+    GrowAncestors(added, delta);
+  else
+    ShiftFollowing(added, delta);
 
+  Built = plain && (place != TBuiltPlace::None || FollowedByAncestorsOnly(added)) ? added : 0;
+  BuiltNameLen = int32_t(n);
+  BuiltAttrAt = offset + 1 + int32_t(n);
+  BuiltAttrCount = 0;
   if (asChild) {
     ChildIdx = added;
   } else {
@@ -132,6 +186,80 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
     CurKind = 1;
   }
   return true;
+}
+
+// Where an element added under `parent` behind `after` goes, if the builder
+// knows the place: behind Built, as the first child of Built when it is one
+// tag, or at the end of a document that holds no element yet.
+TXmlDoc::TBuiltPlace TXmlDoc::BuiltPlaceOf(int32_t parent, int32_t after) const {
+  if (parent == 0 && after == 0 && RecordAt(0).FirstChild == 0) return TBuiltPlace::AtEnd;
+  if (Built == 0) return TBuiltPlace::None;
+  if (after == Built && RecordAt(Built).Parent == parent) return TBuiltPlace::Behind;
+  if (after == 0 && parent == Built && IsOneTag(RecordAt(Built))) return TBuiltPlace::Into;
+  return TBuiltPlace::None;
+}
+
+// Nothing follows the new element, which has no children, but its
+// ancestors' end tags: each of them, and it, is the last among its siblings.
+bool TXmlDoc::FollowedByAncestorsOnly(int32_t index) const {
+  for (int32_t i = index; i != 0; i = RecordAt(i).Parent)
+    if (RecordAt(i).NextSib != 0) return false;
+  return true;
+}
+
+// Go past the line break that follows the preceding element, but stay in
+// front of any other text.
+int32_t TXmlDoc::PastLineBreak(int32_t offset) const {
+  int32_t past = offset;
+  return !SkipSpace(DocText.c_str(), past) || DocText[size_t(past)] == '<' ? past : offset;
+}
+
+// Opens the text for an element of `length` bytes where InsertMarkup would
+// put it and writes what it writes around it; gives where the element's
+// bytes go, with its offset and what the text grew.
+//
+// Behind Built, or at the end of a text without elements: behind the line
+// break that follows, with one of its own. As the first child of Built,
+// which is one tag: Built's '/' (or, for a bare start tag, the place before
+// its '>') becomes ">", the element and the "</" of an end tag that the old
+// '>' closes.
+char* TXmlDoc::PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_t& offset, int32_t& delta) {
+  const size_t breakLen = noBreak ? 0 : 2;
+  if (place != TBuiltPlace::Into) {
+    if (place == TBuiltPlace::AtEnd) {
+      offset = int32_t(DocText.size());
+    } else {
+      const TXmlElemPos& b = RecordAt(Built);
+      offset = b.Offset + b.TotalLen;
+      if (!noBreak) offset = PastLineBreak(offset);
+    }
+    char* const w = OpenGap(offset, 0, length + breakLen);
+    std::memcpy(w + length, kLineBreak, breakLen);
+    delta = int32_t(length + breakLen);
+    return w;
+  }
+  TXmlElemPos& p = RecordAt(Built);
+  const bool bare = p.HasFlag(EP_NO_END_TAG);
+  const int32_t at = p.Offset + p.TotalLen - (bare ? 1 : 2);
+  const int32_t count = bare ? 0 : 1;
+  const size_t open = 1 + breakLen;  // ">" (CR LF)
+  const size_t total = open + length + breakLen + 2 + size_t(BuiltNameLen);
+  char* const w = OpenGap(at, count, total);
+  std::memcpy(w, ">\r\n", open);
+  char* end = w + open + length;
+  std::memcpy(end, kLineBreak, breakLen);
+  end += breakLen;
+  end[0] = '<';
+  end[1] = '/';
+  std::memcpy(end + 2, DocText.data() + p.Offset + 1, size_t(BuiltNameLen));
+  if (bare)
+    p.ClearFlag(EP_NO_END_TAG);
+  else
+    p.SetHeadLen(p.HeadLen() - 1);
+  p.SetTailLen(BuiltNameLen + 3);
+  offset = at + int32_t(open);
+  delta = int32_t(total) - count;
+  return w + open;
 }
 
 int32_t TXmlDoc::InsertMarkup(int32_t parent, int32_t& after, int flags, std::string& markup,
@@ -153,12 +281,7 @@ int32_t TXmlDoc::InsertMarkup(int32_t parent, int32_t& after, int flags, std::st
   } else {
     offset = p.Offset + p.TotalLen - p.TailLen();
   }
-  // Go past the line break that follows the preceding element, but stay in
-  // front of any other text.
-  if (!noBreak && !oneTag) {
-    int32_t past = offset;
-    if (!SkipSpace(DocText.c_str(), past) || DocText[size_t(past)] == '<') offset = past;
-  }
+  if (!noBreak && !oneTag) offset = PastLineBreak(offset);
 
   if (before && after != 0) {
     const TXmlElemPos& a = RecordAt(after);
@@ -265,6 +388,8 @@ void TXmlDoc::ShiftFollowing(int32_t index, int32_t delta) {
 bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   OwnText();
   if (index <= 0 || index >= UsedCount || CurKind != 1) return false;
+  int32_t nameLen;
+  if (index == Built && BuiltTakes(name, nameLen)) return SetBuiltAttribute(name, nameLen, value);
   TXmlElemPos& e = RecordAt(index);
   const int32_t tagEnd = e.Offset + e.HeadLen() - 1;  // the start tag's '>'
   TXmlToken token(DocText.c_str());
@@ -311,18 +436,97 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   return true;
 }
 
+// Whether attribute `name` is one for the builder to add to Built without
+// the attribute walk: a plain name, which no name already written there
+// matches as the walk matches names (so the walk would find none), and room
+// to remember it.
+bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) const {
+  nameLen = PlainLength(name);
+  if (nameLen == 0 || name[nameLen] != '\0' || BuiltAttrCount == BUILT_ATTRS_MAX) return false;
+  for (int32_t k = 0; k < BuiltAttrCount; ++k) {
+    const int32_t len = BuiltAttrNames[k][1];
+    if (len <= nameLen && std::memcmp(name, DocText.data() + BuiltAttrNames[k][0], size_t(len)) == 0 &&
+        EndsForm(name[len]))
+      return false;
+  }
+  return true;
+}
+
+// A new attribute of Built, where the walk would put it: behind Built's name
+// or last value. Built's tag holds only plain names and quoted, escaped
+// values, which the scanner reads as the walk does.
+bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t nameLen, const char* value) {
+  // A value with nothing to escape is written as it stands.
+  size_t valueLen = std::strcspn(value, "<>&'\"");
+  if (value[valueLen] != '\0') {
+    Scratch.clear();
+    AppendEscaped(Scratch, value, XmlEscQuotes);
+    value = Scratch.data();
+    valueLen = Scratch.size();
+  }
+  TXmlElemPos& e = RecordAt(Built);
+  const size_t length = size_t(nameLen) + valueLen + 4;  // ' ', the name, '=', the value in '"'
+  const int64_t delta = int64_t(length);
+  if (e.HeadLen() + delta > EP_HEAD_LEN_MAX || int64_t(DocText.size()) + delta > kTextMax) return false;
+
+  char* const w = OpenGap(BuiltAttrAt, 0, length);
+  w[0] = ' ';
+  std::memcpy(w + 1, name, size_t(nameLen));
+  w[nameLen + 1] = '=';
+  w[nameLen + 2] = '"';
+  std::memcpy(w + nameLen + 3, value, valueLen);
+  w[length - 1] = '"';
+  e.SetHeadLen(e.HeadLen() + int32_t(delta));
+  e.TotalLen += int32_t(delta);
+  GrowAncestors(Built, int32_t(delta));
+  BuiltAttrNames[BuiltAttrCount][0] = BuiltAttrAt + 1;
+  BuiltAttrNames[BuiltAttrCount][1] = nameLen;
+  ++BuiltAttrCount;
+  BuiltAttrAt += int32_t(delta);
+  return true;
+}
+
 bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
   char digits[16];  // "-2147483648" and the NUL
   *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
   return SetAttribute(index, name, digits);
 }
 
+// What ShiftFollowing does when nothing follows the element at `index` but
+// its ancestors' end tags: each ancestor grows, the root record included.
+void TXmlDoc::GrowAncestors(int32_t index, int32_t delta) {
+  int32_t a = index;
+  do {
+    a = RecordAt(a).Parent;
+    RecordAt(a).TotalLen += delta;
+  } while (a != 0);
+}
+
+// Room for a text of `length` bytes, grown by half as much again and 128
+// bytes, so that a long run of additions reallocates rarely.
+void TXmlDoc::ReserveText(size_t length) {
+  if (length > DocText.capacity()) {
+    const size_t grown = length + length / 2 + 128;
+    DocText.reserve(grown < length || grown > DocText.max_size() ? length : grown);
+  }
+}
+
 void TXmlDoc::SpliceText(int32_t offset, int32_t count, const std::string& text) {
   AttributesOf = 0;
-  const size_t n = DocText.size() + text.size() - size_t(count);
-  if (n > DocText.capacity()) {
-    const size_t grown = n + n / 2 + 128;
-    DocText.reserve(grown < n || grown > DocText.max_size() ? n : grown);
-  }
+  Built = 0;
+  ReserveText(DocText.size() + text.size() - size_t(count));
   DocText.replace(size_t(offset), size_t(count), text);
+}
+
+// Replaces the `count` bytes at `offset` by a gap of `length` bytes, no
+// fewer, for the caller to fill: the builder's own edits write their markup
+// straight into the text. Only the growth can fail, before anything changes.
+char* TXmlDoc::OpenGap(int32_t offset, int32_t count, size_t length) {
+  const size_t old = DocText.size();
+  ReserveText(old + length - size_t(count));
+  AttributesOf = 0;
+  DocText.resize(old + length - size_t(count));
+  char* const text = &DocText[0];
+  std::memmove(text + offset + length, text + offset + count, old - size_t(offset) - size_t(count));
+  return text + offset;
 }

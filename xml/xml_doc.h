@@ -83,6 +83,10 @@ public:
   bool AddElement(const char* name, const char* text, int flags);
   bool SetAttribute(int32_t index, const char* name, const char* value);
   bool SetAttribute(int32_t index, const char* name, int value);
+  // Forgets where the builder would write next, so that the next operations
+  // read the text as any edit does: the path every builder state is held
+  // equal to.
+  void DropBuildState() { Built = 0; }
 
   std::string DocText;       // the own text, unused while InPlace is set; always followed by a NUL
   std::string ParseMessage;  // first problem of the last SetText; empty when well-formed
@@ -114,6 +118,18 @@ private:
   // the next edit as well.
   std::string Scratch;
 
+  // The element the builder wrote last, while nothing follows it in document
+  // order but its ancestors' end tags and its name and attribute names are
+  // plain: its next attribute and its first child or next sibling then go
+  // where the builder knows without reading the tag again, and an edit there
+  // grows the ancestors alone. Every other change of the text drops it.
+  static constexpr int32_t BUILT_ATTRS_MAX = 4;
+  int32_t Built = 0;         // 0: none, every edit takes the general path
+  int32_t BuiltNameLen = 0;
+  int32_t BuiltAttrAt = 0;   // where its next attribute goes: behind its name or last value
+  int32_t BuiltAttrCount = 0;
+  int32_t BuiltAttrNames[BUILT_ATTRS_MAX][2];  // offset and length of each attribute name written
+
   bool ParseDocument();
   int32_t BuildElementTree(TXmlToken& token);
 
@@ -123,5 +139,15 @@ private:
   int32_t InsertMarkup(int32_t parent, int32_t& after, int flags, std::string& markup, int32_t& offset);
   void LinkElement(int32_t parent, int32_t after, int32_t added);
   void ShiftFollowing(int32_t index, int32_t delta);
+  bool FollowedByAncestorsOnly(int32_t index) const;
+  void GrowAncestors(int32_t index, int32_t delta);
+  void ReserveText(size_t length);
   void SpliceText(int32_t offset, int32_t count, const std::string& text);
+  char* OpenGap(int32_t offset, int32_t count, size_t length);
+  int32_t PastLineBreak(int32_t offset) const;
+  enum class TBuiltPlace { None, Behind, Into, AtEnd };
+  TBuiltPlace BuiltPlaceOf(int32_t parent, int32_t after) const;
+  char* PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_t& offset, int32_t& delta);
+  bool BuiltTakes(const char* name, int32_t& nameLen) const;
+  bool SetBuiltAttribute(const char* name, int32_t nameLen, const char* value);
 };

@@ -241,6 +241,7 @@ bool TXmlDoc::SetTextInPlace(const char* text) { return LoadText(text, true); }
 bool TXmlDoc::LoadText(const char* text, bool inPlace) {
   if (text == nullptr) text = "";
   const size_t length = std::strlen(text);
+  Built = 0;  // the builder knows nothing of the new text
   try {
     if (length > size_t(INT32_MAX)) throw std::bad_alloc();  // offsets are 32-bit
     if (inPlace) {

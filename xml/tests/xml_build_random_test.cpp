@@ -81,7 +81,10 @@ std::string CompareWithParse(const TXmlDoc& built) {
 
 class TRandomRun {
 public:
-  TRandomRun(uint32_t seed, bool goodNames, bool unended) : Rng(seed), GoodNames(goodNames), Unended(unended) {}
+  // `general`: the builder's state dropped before every operation, so that
+  // every edit takes the path that reads the text.
+  TRandomRun(uint32_t seed, bool goodNames, bool unended, bool general = false)
+      : Rng(seed), GoodNames(goodNames), Unended(unended), General(general) {}
 
   // Runs `steps` random operations; returns the first problem or "".
   std::string Run(const char* start, int steps) {
@@ -96,6 +99,7 @@ public:
     }
     for (int step = 0; step < steps; ++step) {
       std::string problem;
+      if (General) Doc.DropBuildState();
       const int op = Pick(100);
       if (op < 45)
         problem = Add();
@@ -200,6 +204,7 @@ private:
   std::mt19937 Rng;
   bool GoodNames;
   bool Unended;
+  bool General;
   bool Strict = false;
 };
 
@@ -221,6 +226,27 @@ TEST(RandomBuilding, AnyRunKeepsTheTableSound) {
       TRandomRun run(seed, seed % 2 == 0, true);
       ASSERT_EQ(run.Run(start, 300), "") << "seed " << seed << ", start \"" << start << "\", text:\n"
                                          << run.Doc.DocText;
+    }
+  }
+}
+
+// The builder's own state, which knows where the element it wrote last takes
+// its next attribute, child or sibling, writes what the general path writes.
+TEST(RandomBuilding, TheBuildersStateWritesWhatTheGeneralPathWrites) {
+  for (uint32_t seed = 200; seed < 240; ++seed) {
+    std::vector<const char*> starts(std::begin(kWellFormedStarts), std::end(kWellFormedStarts));
+    starts.insert(starts.end(), std::begin(kIllFormedStarts), std::end(kIllFormedStarts));
+    for (const char* start : starts) {
+      TRandomRun fast(seed, seed % 2 == 0, true), general(seed, seed % 2 == 0, true, true);
+      ASSERT_EQ(fast.Run(start, 300), "");
+      ASSERT_EQ(general.Run(start, 300), "");
+      ASSERT_EQ(fast.Doc.DocText, general.Doc.DocText) << "seed " << seed << ", start \"" << start << "\"";
+      ASSERT_EQ(fast.Doc.UsedCount, general.Doc.UsedCount);
+      for (int32_t i = 0; i < fast.Doc.UsedCount; ++i)
+        ASSERT_EQ(std::memcmp(&fast.Doc.RecordAt(i), &general.Doc.RecordAt(i), sizeof(TXmlElemPos)), 0)
+            << "seed " << seed << ", record " << i;
+      ASSERT_EQ(fast.Doc.CurIdx, general.Doc.CurIdx);
+      ASSERT_EQ(fast.Doc.ChildIdx, general.Doc.ChildIdx);
     }
   }
 }

@@ -129,7 +129,7 @@ TEST(AllocationFailure, EveryStepOfAnExchange) {
   }
   ASSERT_EQ(request.Valid, 1);
   ASSERT_EQ(taken.Count, 4);
-  ASSERT_GT(steps, 20);
+  ASSERT_GT(steps, 10);
 
   for (int64_t n = 1; n <= steps; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(steps) + " fails");
