@@ -1,13 +1,16 @@
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "message/address.h"
 #include "message/kiru_message.h"
 #include "message/reply_header.h"
 #include "message/texts.h"
 #include "xml/xml_doc.h"
+#include "xml/xml_escape.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // A signed decimal number from an attribute value: leading blanks, one sign,
 // digits up to the first other byte; no digits read as 0. Values beyond the
 // 32-bit range saturate instead of wrapping.
-int32_t ReadNumber(const std::string& text) {
+int32_t ReadNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
@@ -33,7 +36,18 @@ int32_t ReadNumber(const std::string& text) {
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-const char* StatusDescription(int32_t status) {
+// The number in an attribute's text as GetAttributeViews gives it: read
+// straight from the document unless a reference has to be replaced first.
+int32_t NumberIn(std::string_view raw) {
+  if (raw.find('&') == std::string_view::npos) return ReadNumber(raw);
+  std::string text;
+  AssignUnescaped(text, raw.data(), raw.size());
+  return ReadNumber(text);
+}
+
+void AssignText(std::string& to, std::string_view raw) { AssignUnescaped(to, raw.data(), raw.size()); }
+
+std::string_view StatusDescription(int32_t status) {
   switch (status) {
     case 1: return kTextLive;
     case 2: return kTextPlayback;
@@ -43,9 +57,9 @@ const char* StatusDescription(int32_t status) {
 }
 
 // An attribute's text, or "unknown" when the monitor left it empty.
-std::string TextOrUnknown(std::string text) {
-  if (text.empty()) text = kTextUnknown;
-  return text;
+void AssignTextOrUnknown(std::string& to, std::string_view raw) {
+  AssignText(to, raw);
+  if (to.empty()) to = kTextUnknown;
 }
 
 }  // namespace
@@ -90,7 +104,7 @@ void TKiruMessage::ParseReply() {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
   } else {
     while (doc.FindElement(nullptr)) {
-      const std::string tag = doc.GetTagName();
+      const std::string_view tag = doc.TagNameViewOf(doc.CurIdx);
       if (tag == "QueryScreenRet") {
         ReadQueryScreenRet(doc);
       } else if (tag == "SystemRet") {
@@ -106,33 +120,47 @@ void TKiruMessage::ParseReply() {
 }
 
 void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
-  RetScreenCount = ReadNumber(doc.GetAttribute("SplitCount"));
+  enum { SPLIT_COUNT, FULL_SCREEN_NO, LAYOUT_ATTRIBUTES };
+  static constexpr std::string_view kLayout[LAYOUT_ATTRIBUTES] = {"SplitCount", "FullScreenNo"};
+  std::string_view layout[LAYOUT_ATTRIBUTES];
+  doc.GetAttributeViews(doc.CurIdx, kLayout, LAYOUT_ATTRIBUTES, layout);
+  RetScreenCount = NumberIn(layout[SPLIT_COUNT]);
   if (!IsValidSplitCount(RetScreenCount)) RetScreenCount = 0;
-  RetFullScreenNo = ReadNumber(doc.GetAttribute("FullScreenNo"));
+  RetFullScreenNo = NumberIn(layout[FULL_SCREEN_NO]);
   if (!IsValidFullScreenNo(RetFullScreenNo)) RetFullScreenNo = IGNORE_FULLSCREEN;
 
   // Each report replaces the records, so record n is always window n of it.
   Screens.Clear();
   Screens.AppendDefaults(RetScreenCount);
+  enum { SCREEN_NO, NAMING, CAMERA_ID, VIDEO_STATE, STATUS, JOB_ATTRIBUTES };
+  static constexpr std::string_view kJob[JOB_ATTRIBUTES] = {"ScreenNo", "Naming", "CameraID", "VideoState", "Status"};
+  std::string_view job[JOB_ATTRIBUTES];
   doc.EnterElement();
   while (doc.FindElement("Job")) {
-    const int32_t n = ReadNumber(doc.GetAttribute("ScreenNo"));
+    doc.GetAttributeViews(doc.CurIdx, kJob, JOB_ATTRIBUTES, job);
+    const int32_t n = NumberIn(job[SCREEN_NO]);
     if (n < 0 || n >= RetScreenCount) continue;
     TScreenState& screen = Screens.At(n);
-    screen.CameraNaming = doc.GetAttribute("Naming");
-    if (screen.CameraNaming.empty()) screen.CameraNaming = doc.GetAttribute("CameraID");
-    screen.VideoStatusDesp = doc.GetAttribute("VideoState");
-    screen.Status = ReadNumber(doc.GetAttribute("Status"));
+    AssignText(screen.CameraNaming, job[NAMING]);
+    if (screen.CameraNaming.empty()) AssignText(screen.CameraNaming, job[CAMERA_ID]);
+    AssignText(screen.VideoStatusDesp, job[VIDEO_STATE]);
+    screen.Status = NumberIn(job[STATUS]);
     screen.StatusDesp = StatusDescription(screen.Status);
   }
   doc.LeaveElement();
 }
 
 void TKiruMessage::ReadSystemRet(TXmlDoc& doc) {
-  const int32_t cpu = std::clamp<int32_t>(ReadNumber(doc.GetAttribute("CPUUsage")), 0, 100);
+  enum { CPU_USAGE, MEM_USAGE, TOTAL_MEM, SYSTEM_ATTRIBUTES };
+  static constexpr std::string_view kSystem[SYSTEM_ATTRIBUTES] = {"CPUUsage", "MemUsage", "TotalMem"};
+  std::string_view system[SYSTEM_ATTRIBUTES];
+  doc.GetAttributeViews(doc.CurIdx, kSystem, SYSTEM_ATTRIBUTES, system);
+  // "%d%%": the clamped percentage, then a percent sign.
+  const int32_t cpu = std::clamp<int32_t>(NumberIn(system[CPU_USAGE]), 0, 100);
   char percent[8];
-  std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(cpu));
-  RetCPUUtilization = percent;
-  RetMemUtilization = TextOrUnknown(doc.GetAttribute("MemUsage"));
-  RetTotalMem = TextOrUnknown(doc.GetAttribute("TotalMem"));
+  char* end = std::to_chars(percent, percent + sizeof percent, cpu).ptr;
+  *end++ = '%';
+  RetCPUUtilization.assign(percent, size_t(end - percent));
+  AssignTextOrUnknown(RetMemUtilization, system[MEM_USAGE]);
+  AssignTextOrUnknown(RetTotalMem, system[TOTAL_MEM]);
 }

@@ -1,14 +1,37 @@
 #include "message/screen_records.h"
 
-int32_t TScreenRecords::ClampBookmark(int32_t value) const {
-  return value < 0 || value > Count() ? Count() : value;
+namespace {
+
+// A text longer than this gives its storage back when its record is dropped,
+// so that one long reply does not leave its size held by the message.
+constexpr size_t kKeptTextCapacity = 256;
+
+void ClearText(std::string& text) {
+  if (text.capacity() > kKeptTextCapacity) {
+    std::string().swap(text);
+  } else {
+    text.clear();
+  }
 }
 
-const TScreenState& TScreenRecords::Shown(int32_t bookmark) const {
-  static const TScreenState kDefault;
-  return bookmark >= 0 && bookmark < Count() ? records_[static_cast<size_t>(bookmark)] : kDefault;
-}
+}  // namespace
 
 void TScreenRecords::AppendDefaults(int32_t n) {
-  if (n > 0) records_.resize(records_.size() + static_cast<size_t>(n));
+  if (n <= 0) return;
+  // The count grows only once the records are there, so a failed allocation
+  // leaves the records as they were.
+  const size_t count = static_cast<size_t>(count_) + static_cast<size_t>(n);
+  if (records_.size() < count) records_.resize(count);
+  count_ += n;
+}
+
+void TScreenRecords::Clear() {
+  for (int32_t i = 0; i < count_; ++i) {
+    TScreenState& record = records_[static_cast<size_t>(i)];
+    ClearText(record.CameraNaming);
+    record.Status = Default().Status;
+    record.StatusDesp = Default().StatusDesp;
+    ClearText(record.VideoStatusDesp);
+  }
+  count_ = 0;
 }

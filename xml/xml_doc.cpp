@@ -92,9 +92,12 @@ bool TXmlDoc::LeaveElement() {
   return true;
 }
 
-std::string TXmlDoc::TagNameOf(int32_t index) const {
-  if (index == 0) return std::string();
+std::string TXmlDoc::TagNameOf(int32_t index) const { return std::string(TagNameViewOf(index)); }
+
+std::string_view TXmlDoc::TagNameViewOf(int32_t index) const {
+  if (index == 0) return std::string_view();
   TXmlToken token(Text().data());
   token.Next = RecordAt(index).Offset + 1;
-  return NextName(token) ? TokenText(token) : std::string();
+  if (!NextName(token)) return std::string_view();
+  return std::string_view(token.Source + token.Start, size_t(token.End - token.Start + 1));
 }

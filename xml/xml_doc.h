@@ -63,6 +63,8 @@ public:
   // The heap the document holds: its text, its table and its working storage.
   size_t HeldBytes() const;
   std::string TagNameOf(int32_t index) const;
+  // The same as a view into DocText, valid until the text changes.
+  std::string_view TagNameViewOf(int32_t index) const;
 
   // Loading (xml_parser.cpp): replaces the text, rebuilds the table and puts
   // the cursor at the top level. True only for a well-formed document with
@@ -78,6 +80,12 @@ public:
   std::string GetTagName() const;
   std::string GetAttribute(const char* name) const;
   std::string GetAttributeAt(int32_t index, const char* name) const;
+  // Several attributes of the element at `index` from one reading of its
+  // start tag: values[k] is the text that GetAttributeAt(index, names[k])
+  // gives before its references are replaced, as a view into DocText valid
+  // until the text changes, or a null view (data() null) when it gives none.
+  void GetAttributeViews(int32_t index, const std::string_view* names, int32_t count,
+                         std::string_view* values) const;
 
   // Building (xml_builder.cpp).
   bool AddElement(const char* name, const char* text, int flags);

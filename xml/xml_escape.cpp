@@ -171,19 +171,21 @@ std::string EscapeText(const char* text, int flags) {
   return out;
 }
 
-std::string UnescapeText(const char* text, int length) {
-  const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-  const void* amp = std::memchr(text, '&', n);
+void AssignUnescaped(std::string& out, const char* text, size_t length) {
+  const void* amp = length ? std::memchr(text, '&', length) : nullptr;
   // Most values hold no reference: one copy, no walk.
-  if (!amp) return std::string(text, n);
-  std::string out;
-  out.reserve(n);
+  if (!amp) {
+    out.assign(text, length);
+    return;
+  }
+  out.clear();
+  if (out.capacity() < length) out.reserve(length);
   size_t i = 0;
   for (;;) {
-    const size_t at = amp ? static_cast<const char*>(amp) - text : n;
+    const size_t at = amp ? static_cast<const char*>(amp) - text : length;
     if (at > i) out.append(text + i, at - i);
-    if (at == n) break;
-    const size_t used = DecodeReference(text, at, n, out);
+    if (at == length) break;
+    const size_t used = DecodeReference(text, at, length, out);
     if (used) {
       i = at + used;
     } else {
@@ -191,8 +193,13 @@ std::string UnescapeText(const char* text, int length) {
       i = at + 1;
     }
     // A run of '&' that start no reference is passed without a search each.
-    amp = i >= n ? nullptr : text[i] == '&' ? text + i : std::memchr(text + i, '&', n - i);
+    amp = i >= length ? nullptr : text[i] == '&' ? text + i : std::memchr(text + i, '&', length - i);
   }
+}
+
+std::string UnescapeText(const char* text, int length) {
+  std::string out;
+  AssignUnescaped(out, text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
   return out;
 }
 

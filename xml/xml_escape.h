@@ -20,5 +20,10 @@ void AppendEscaped(std::string& out, const char* text, int flags);
 // Numeric references of 128 and above become UTF-8 bytes.
 std::string UnescapeText(const char* text, int length);
 
+// The same into `out`, replacing what it held and keeping its storage: a
+// reader that fills the same string on every reply allocates only when a
+// value outgrows it.
+void AssignUnescaped(std::string& out, const char* text, size_t length);
+
 // `text` as CDATA; every "]]>" in it is split across two sections.
 std::string WrapCData(const char* text);

@@ -27,14 +27,22 @@ bool TXmlDoc::FindElement(const char* name) {
   return true;
 }
 
-std::string TXmlDoc::GetTagName() const {
-  return CurIdx != 0 ? TagNameOf(CurIdx) : std::string();
-}
+std::string TXmlDoc::GetTagName() const { return TagNameOf(CurIdx); }
 
 std::string TXmlDoc::GetAttribute(const char* name) const { return GetAttributeAt(CurIdx, name); }
 
 std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
-  if (index <= 0 || index >= UsedCount || CurKind != 1 || name == nullptr) return std::string();
+  if (name == nullptr) return std::string();
+  const std::string_view wanted(name);
+  std::string_view value;
+  GetAttributeViews(index, &wanted, 1, &value);
+  return value.data() ? UnescapeText(value.data(), int(value.size())) : std::string();
+}
+
+void TXmlDoc::GetAttributeViews(int32_t index, const std::string_view* names, int32_t count,
+                                std::string_view* values) const {
+  for (int32_t k = 0; k < count; ++k) values[k] = std::string_view();
+  if (index <= 0 || index >= UsedCount || CurKind != 1) return;
   // One walk over the start tag serves every read of the element's
   // attributes until the element changes or the text does.
   if (AttributesOf != index) {
@@ -43,14 +51,18 @@ std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
     ListAttributes(Text().data(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
     AttributesOf = index;
   }
-  TXmlToken token(Text().data());
-  for (const TXmlAttrSpan& a : Attributes) {
-    // Names are never empty, so one that differs in its first byte cannot match.
-    if (token.Source[a.NameStart] != name[0]) continue;
-    token.Start = a.NameStart;
-    token.End = a.NameEnd;
-    if (TokenMatches(token, name))
-      return UnescapeText(token.Source + a.ValueStart, a.ValueEnd - a.ValueStart + 1);
+  const char* const text = Text().data();
+  for (int32_t k = 0; k < count; ++k) {
+    const std::string_view name = names[k];
+    if (name.empty()) continue;  // entry names never are
+    // The first entry that matches gives the value; one that differs in its
+    // first byte is passed without comparing more.
+    for (const TXmlAttrSpan& a : Attributes) {
+      if (text[a.NameStart] != name[0] ||
+          !IsFormOf(text + a.NameStart, size_t(a.NameEnd - a.NameStart + 1), name))
+        continue;
+      values[k] = std::string_view(text + a.ValueStart, size_t(a.ValueEnd - a.ValueStart + 1));
+      break;
+    }
   }
-  return std::string();
 }

@@ -56,9 +56,7 @@ bool TokenMatches(const TXmlToken& token, const char* name) {
 }
 
 bool TokenMatches(const TXmlToken& token, std::string_view name) {
-  const size_t n = size_t(token.End - token.Start + 1);
-  return n <= name.size() && std::memcmp(name.data(), token.Source + token.Start, n) == 0 &&
-         EndsForm(n < name.size() ? name[n] : '\0');
+  return IsFormOf(token.Source + token.Start, size_t(token.End - token.Start + 1), name);
 }
 
 // Reads the quoted value whose opening quote is at `p`: it runs to the next

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ inline bool EndsForm(char next) { return XmlChar::Is(next, XmlChar::MATCH_TERM);
 // "Job[2]", not "Jobs"). Case matters.
 bool TokenMatches(const TXmlToken& token, const char* name);
 bool TokenMatches(const TXmlToken& token, std::string_view name);
+
+// The same rule for the `length` bytes at `bytes`, which hold no NUL.
+inline bool IsFormOf(const char* bytes, size_t length, std::string_view name) {
+  return length <= name.size() && (length == name.size() || EndsForm(name[length])) &&
+         std::memcmp(name.data(), bytes, length) == 0;
+}
 
 // Walks a start tag from Next (right after its '<') to the value of attribute
 // `name`. True with the token on the value (without quotes; on the name itself

@@ -190,6 +190,8 @@ TEST(Reply, StatusDescriptions) {
       {"Status=\"0\"", 0, kIdle},      {"Status=\"4\"", 4, kIdle},     {"Status=\"-1\"", -1, kIdle},
       {"", 0, kIdle},                  {"Status=\"x\"", 0, kIdle},     {"Status=\" +3 \"", 3, kCycling},
       {"Status=\"4294967297\"", INT32_MAX, kIdle},
+      {"Status=\"&#50;\"", 2, kPlayback},  // a reference is replaced before the number is read
+      {"Status=\"&#32;1\"", 1, kLive},
   };
   for (const auto& c : cases) {
     TKiruMessage m;
@@ -209,6 +211,7 @@ TEST(Reply, CameraNamingFallsBackToCameraID) {
       {"CameraID=\"cam7\"", "cam7"},
       {"", ""},
       {"Naming=\"a&amp;b&lt;\"", "a&b<"},
+      {"Naming=\"&#32;\" CameraID=\"cam7\"", " "},
       {"Naming=\"\xC9\xE3\xCF\xF1\xBB\xFA\"", "\xC9\xE3\xCF\xF1\xBB\xFA"},  // 摄像机
   };
   for (const auto& c : cases) {
@@ -336,6 +339,20 @@ TEST(Reply, EachScreenReportReplacesTheRecords) {
   ExpectShown(m, 5, {2, kPlayback, "", ""});
   m.PutRetScreenBookmark(7);
   EXPECT_EQ(m.GetRetScreenBookmark(), 6);
+}
+
+// The records' texts keep their storage from reply to reply; what a later
+// reply reads shows nothing of the longer texts before it.
+TEST(Reply, LaterRepliesLeaveNothingOfLongerTexts) {
+  TKiruMessage m;
+  const std::string longName(300, 'n');
+  Take(m, "<Message><QueryScreenRet SplitCount=\"4\">"
+          "<Job ScreenNo=\"0\" Naming=\"" + longName + "\" VideoState=\"a long video state text\" Status=\"1\"/>"
+          "<Job ScreenNo=\"1\" Naming=\"cam1\" Status=\"2\"/></QueryScreenRet></Message>");
+  ExpectShown(m, 0, {1, kLive, longName, "a long video state text"});
+  Take(m, OneJob("Naming=\"b\""));
+  ExpectShown(m, 0, {0, kIdle, "b", ""});
+  ExpectShown(m, 1, kDefault);
 }
 
 TEST(Reply, LargestBodyIsTakenWhole) {

@@ -68,6 +68,19 @@ TEST_F(FourScreens, AppendingKeepsEarlierRecordsAndClearDropsAll) {
   ExpectDefault(records.Shown(0));
 }
 
+// Records dropped and appended again are default records, whatever their
+// texts held before, long ones included.
+TEST_F(FourScreens, RecordsAppendedAfterClearAreDefaults) {
+  records.At(1).VideoStatusDesp = std::string(1000, 'v');
+  records.At(2).StatusDesp = "x";
+  records.Clear();
+  records.AppendDefaults(3);
+  EXPECT_EQ(records.Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) ExpectDefault(records.Shown(i));
+  records.AppendDefaults(2);
+  for (int32_t i = 0; i < 5; ++i) ExpectDefault(records.Shown(i));
+}
+
 TEST(ScreenRecords, MessageWithoutRecordsStoresBookmarkZero) {
   TKiruMessage m;
   for (int32_t v : {-1, 0, 5}) {

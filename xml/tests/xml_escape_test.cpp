@@ -136,6 +136,17 @@ TEST(UnescapeText, StaysInsideAnUnterminatedRange) {
   }
 }
 
+// Into a string that held a longer text: the same bytes, in its own storage.
+TEST(AssignUnescaped, ReplacesTheTextAndKeepsTheStorage) {
+  std::string out(100, 'x');
+  const char* const storage = out.data();
+  for (const char* text : {"plain", "a&amp;b&#65;&bogus;", "", "&&&lt;"}) {
+    AssignUnescaped(out, text, std::strlen(text));
+    EXPECT_EQ(out, UnescapeText(text, -1)) << text;
+    EXPECT_EQ(out.data(), storage) << text;
+  }
+}
+
 TEST(UnescapeText, CopiesNulBytesInsideTheLength) {
   EXPECT_EQ(UnescapeText("a\0b", 3), std::string("a\0b", 3));
   // A NUL ends the search for the ';' of a numeric reference.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "xml/xml_doc.h"
+#include "xml/xml_escape.h"
 
 namespace {
 
@@ -181,6 +185,53 @@ TEST(GetAttribute, GivesEmptyWithoutAnElement) {
   EXPECT_EQ(doc.GetAttributeAt(0, "k"), "");
   EXPECT_EQ(doc.GetAttributeAt(2, "k"), "");
   EXPECT_EQ(doc.GetAttribute(nullptr), "");
+}
+
+// Several names from one reading of a tag give what a walk for each gives:
+// the first matching attribute, by the same form rule, its text still escaped.
+TEST(GetAttributeViews, GiveEachNameItsFirstMatch) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText("<e a='1' ab=\"2&amp;\" a='3' c b=x d=''/>"));
+  ASSERT_TRUE(doc.FindElement("e"));
+  const std::string_view names[] = {"ab", "a", "a[2]", "c", "b", "d", "z", "", "e", "ab"};
+  const char* const expected[] = {"2&amp;", "1", "1", "c", "x", "", nullptr, nullptr, nullptr, "2&amp;"};
+  std::string_view values[std::size(names)];
+  doc.GetAttributeViews(doc.CurIdx, names, int32_t(std::size(names)), values);
+  for (size_t k = 0; k < std::size(names); ++k) {
+    if (expected[k] == nullptr) {
+      EXPECT_EQ(values[k].data(), nullptr) << names[k];
+    } else {
+      EXPECT_EQ(values[k], expected[k]) << names[k];
+      const std::string& text = doc.GetText();
+      EXPECT_TRUE(values[k].data() > text.data() && values[k].data() + values[k].size() < text.data() + text.size())
+          << names[k] << ": a view into the text";
+    }
+  }
+  // Nothing without a current element.
+  ASSERT_TRUE(doc.EnterElement());
+  doc.GetAttributeViews(doc.CurIdx, names, 2, values);
+  EXPECT_EQ(values[0].data(), nullptr);
+  EXPECT_EQ(values[1].data(), nullptr);
+}
+
+TEST(GetAttributeViews, AgreeWithGetAttributeOnRandomTags) {
+  static const char* const pieces[] = {" a=", " b='", "'", "\"", " ab", "=", "x", " ", "&amp;", "/", ">"};
+  const std::string_view names[] = {"a", "b", "ab", "a[1]", "b/x", "x"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = "<e";
+    for (int n = int(rng() % 10); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    text += "/>";
+    TXmlDoc doc;
+    doc.SetText(text.c_str());
+    if (!doc.FindElement(nullptr)) continue;
+    std::string_view values[std::size(names)];
+    doc.GetAttributeViews(doc.CurIdx, names, int32_t(std::size(names)), values);
+    for (size_t k = 0; k < std::size(names); ++k) {
+      const std::string alone = doc.GetAttribute(std::string(names[k]).c_str());
+      ASSERT_EQ(UnescapeText(values[k].data(), int(values[k].size())), alone) << text << " / " << names[k];
+    }
+  }
 }
 
 }  // namespace
