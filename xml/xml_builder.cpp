@@ -19,6 +19,11 @@ bool IsOneTag(const TXmlElemPos& e) { return e.HeadLen() == e.TotalLen; }
 // "<p></p>": an end tag and nothing between the tags.
 bool IsOpenEmpty(const TXmlElemPos& e) { return e.TotalLen - e.HeadLen() - e.TailLen() == 0; }
 
+void PutLineBreak(char* at) {
+  at[0] = kLineBreak[0];
+  at[1] = kLineBreak[1];
+}
+
 // Bytes of a plain name: none that ends a name, an attribute name or a tag
 // name for any reader, and no quote, so that the builder knows how every
 // reader reads the name back without reading it.
@@ -154,7 +159,12 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
       std::memcpy(w, name, size_t(n));
       w[n] = '>';
     } else {
-      std::memcpy(w, unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>", size_t(headLen - n - 1));
+      // ">", " />" or "/>", byte by byte: a call costs more than these few stores.
+      if (!unended) {
+        if (flags & XmlAddSpacedEmpty) *w++ = ' ';
+        *w++ = '/';
+      }
+      *w = '>';
     }
   } else {
     const int32_t replaced = InsertMarkup(parent, after, flags, Scratch, offset);
@@ -234,7 +244,7 @@ char* TXmlDoc::PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_
       if (!noBreak) offset = PastLineBreak(offset);
     }
     char* const w = OpenGap(offset, 0, length + breakLen);
-    std::memcpy(w + length, kLineBreak, breakLen);
+    if (!noBreak) PutLineBreak(w + length);
     delta = int32_t(length + breakLen);
     return w;
   }
@@ -245,9 +255,10 @@ char* TXmlDoc::PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_
   const size_t open = 1 + breakLen;  // ">" (CR LF)
   const size_t total = open + length + breakLen + 2 + size_t(BuiltNameLen);
   char* const w = OpenGap(at, count, total);
-  std::memcpy(w, ">\r\n", open);
+  w[0] = '>';
+  if (!noBreak) PutLineBreak(w + 1);
   char* end = w + open + length;
-  std::memcpy(end, kLineBreak, breakLen);
+  if (!noBreak) PutLineBreak(end);
   end += breakLen;
   end[0] = '<';
   end[1] = '/';
@@ -523,10 +534,20 @@ void TXmlDoc::SpliceText(int32_t offset, int32_t count, const std::string& text)
 // straight into the text. Only the growth can fail, before anything changes.
 char* TXmlDoc::OpenGap(int32_t offset, int32_t count, size_t length) {
   const size_t old = DocText.size();
-  ReserveText(old + length - size_t(count));
+  const size_t grow = length - size_t(count);
+  const size_t tail = old - size_t(offset) - size_t(count);  // the bytes behind the ones replaced
+  ReserveText(old + grow);
   AttributesOf = 0;
-  DocText.resize(old + length - size_t(count));
-  char* const text = &DocText[0];
-  std::memmove(text + offset + length, text + offset + count, old - size_t(offset) - size_t(count));
-  return text + offset;
+  if (grow <= old) {
+    // The text grows by its own last bytes, which is the tail's end when the
+    // tail is longer than the growth (its rest moves up behind the gap), or
+    // the whole tail in its new place, behind bytes the gap overwrites. An
+    // append in the reserved storage is cheaper than a resize.
+    DocText.append(DocText.data() + old - grow, grow);
+    if (tail > grow) std::memmove(&DocText[size_t(offset) + length], &DocText[size_t(offset + count)], tail - grow);
+  } else {
+    DocText.resize(old + grow);
+    std::memmove(&DocText[size_t(offset) + length], &DocText[size_t(offset + count)], tail);
+  }
+  return &DocText[size_t(offset)];
 }
