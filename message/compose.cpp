@@ -17,11 +17,17 @@ const char kEmptyBody[] = "";
 void TKiruMessage::Compose() {
   if (!Dirty) return;
   MsgValid = 0;
-  TOrba::TDevNaming naming;
-  if (!naming.Parse(MonitorNaming)) return;
-
-  const TOrba::TDevID devId = naming.GetDevID();
-  const char* const displayId = devId.Text();
+  if (!Accepted.Valid || MonitorNaming != Accepted.Naming) {
+    TOrba::TDevNaming naming;
+    if (!naming.Parse(MonitorNaming)) return;
+    // Valid only once both are set, so that running out of memory between
+    // them leaves no naming paired with another's identifier.
+    Accepted.Valid = false;
+    Accepted.DevID = naming.GetDevID().Text();
+    Accepted.Naming = naming.GetNaming();
+    Accepted.Valid = true;
+  }
+  const char* const displayId = Accepted.DevID.c_str();
 
   // Every building step must succeed: a request that cannot hold its values
   // (a ClientID too long for a start tag) is no valid request, and the
@@ -29,7 +35,7 @@ void TKiruMessage::Compose() {
   TXmlDoc& doc = Document();
   doc.SetText(kDeclaration);  // no root element yet: reported ill-formed, and built on below
   bool built = doc.AddElement("Message", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "ClientID", SrcID.c_str()) &&
-               doc.EnterElement() && doc.AddElement("Naming", naming.GetNaming(), 0);
+               doc.EnterElement() && doc.AddElement("Naming", Accepted.Naming.c_str(), 0);
   if (built && IsValidSplitCount(ScreenCount)) {
     built = doc.AddElement("SetSplit", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) &&
             doc.SetAttribute(doc.CurIdx, "Count", ScreenCount);

@@ -104,6 +104,13 @@ private:
   int32_t MsgValid = 0;
   int32_t Dirty = 0;
   std::string MonitorNaming;
+  // The naming the last composition accepted, with its device identifier:
+  // the same string splits the same way, so it is not parsed again.
+  struct TAcceptedNaming {
+    bool Valid = false;
+    std::string Naming;
+    std::string DevID;
+  } Accepted;
   int32_t ScreenCount = IGNORE_SCREENCOUNT;
   int32_t FullScreenNo = IGNORE_FULLSCREEN;
   int32_t RetScreenCount = 0;

@@ -208,6 +208,24 @@ TEST(Compose, RejectedNamingKeepsEverything) {
   }
 }
 
+// The message remembers the naming it accepted last; every naming written
+// after others, rejected ones and Clear composes what a new message composes.
+TEST(Compose, ANamingWrittenAgainComposesAsOnANewMessage) {
+  TKiruMessage m;
+  int k = 0;
+  for (const char* naming : {"1001:192.0.2.10:7", "2002", "A:B", "1001:192.0.2.10:7", "1001:192.0.2.11:7",
+                             "3003:9:192.0.2.10:7", "1001:192.0.2.10:7", "", "2002"}) {
+    Request(m, "C01", naming, 4, 2);
+    TKiruMessage fresh;
+    Request(fresh, "C01", naming, 4, 2);
+    EXPECT_EQ(m.GetMsgValid(), fresh.GetMsgValid()) << naming;
+    if (fresh.GetMsgValid() == 0) continue;
+    EXPECT_EQ(BodyText(m), BodyText(fresh)) << naming;
+    EXPECT_EQ(m.GetDestID(), fresh.GetDestID()) << naming;
+    if (++k % 3 == 0) m.PutClear(1);
+  }
+}
+
 TEST(Compose, RejectedNamingOnANewMessageLeavesTheEmptyOutputs) {
   TKiruMessage m;
   Request(m, "C01", "", 4, 2);
