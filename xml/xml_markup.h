@@ -42,6 +42,29 @@ std::string MarkupMessage(const TXmlMarkup& markup);
 // never as a failure. `length` is the text's: the NUL that ends the scan
 // stands there and nowhere before, and bytes are read in blocks only before it.
 int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup, int32_t length);
+#if defined(__SSE2__)
+// Whether the processor has AVX2, with which the scan reads its 64-byte
+// blocks in 32-byte lanes and the parse runs as code for it throughout.
+bool XmlWideLanes();
+
+// Code between these two is compiled for AVX2, to be run only where
+// XmlWideLanes() holds.
+#if defined(__clang__)
+#define XML_WIDE_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define XML_WIDE_END _Pragma("clang attribute pop")
+#else
+#define XML_WIDE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define XML_WIDE_END _Pragma("GCC pop_options")
+#endif
+#endif
+// ScanMarkup as it reads without AVX2 (blocks in 16-byte lanes, bytewise
+// without SSE2), and as code for AVX2, to be called only where
+// XmlWideLanes() holds; ScanMarkup is the one the processor runs best, and
+// the tests hold the two alike.
+int32_t ScanMarkupNarrow(TXmlToken& token, TXmlMarkup& markup, int32_t length);
+#if defined(__SSE2__)
+int32_t ScanMarkupWide(TXmlToken& token, TXmlMarkup& markup, int32_t length);
+#endif
 
 // The scanner's reading of a start tag, for the builder, which edits start
 // tags and must leave them reading as its table says.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "xml/xml_markup.h"
@@ -193,6 +194,40 @@ TEST(XmlMarkup, WalksADocumentUnitByUnit) {
   }
   EXPECT_EQ(markup.Length, 0);
   EXPECT_EQ(token.Next, int32_t(std::strlen(text)));
+}
+
+// What a scan read: the unit's extent and flags, where the token stands,
+// and what its kind tells.
+std::string Read(int32_t kind, const TXmlMarkup& m, const TXmlToken& token) {
+  std::string s = std::to_string(m.Length) + ' ' + std::to_string(m.MarkupFlags) + ' ' + std::to_string(token.Next);
+  if (kind == MK_ELEMENT) s += ' ' + std::to_string(m.NameLength);
+  if (kind == MK_END_TAG) s += ' ' + std::to_string(token.Start) + ' ' + std::to_string(token.End);
+  if (kind == MK_ERROR) s += ' ' + MarkupMessage(m);
+  return s;
+}
+
+// Where the processor has AVX2, ScanMarkup reads 64-byte blocks in 32-byte
+// lanes; from every offset of texts whose tags, comments and CDATA sections
+// run across several blocks, both widths must read the same unit.
+TEST(XmlMarkup, BothLaneWidthsReadEveryUnitAlike) {
+  const char* const pieces[] = {"<Job", " a=\"", " b='", "\"", "'", ">", "/>", "<!--", "-->", "<![CDATA[", "]]>",
+                                "</Job>", "-", "]", " ", "\r\n", "<", "x", "<?p", "?>"};
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<size_t> pick(0, sizeof pieces / sizeof pieces[0] - 1);
+  std::uniform_int_distribution<int> run(0, 90);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int n = 0; n < 24; ++n) text += n % 4 == 3 ? std::string(size_t(run(random)), 'y') : pieces[pick(random)];
+    const int32_t length = int32_t(text.size());
+    for (int32_t at = 0; at < length; ++at) {
+      TXmlToken wide(text.c_str()), narrow(text.c_str());
+      wide.Next = narrow.Next = at;
+      TXmlMarkup w, n;
+      const int32_t kind = ScanMarkup(wide, w, length);
+      ASSERT_EQ(kind, ScanMarkupNarrow(narrow, n, length)) << text << " at " << at;
+      ASSERT_EQ(Read(kind, w, wide), Read(kind, n, narrow)) << text << " at " << at;
+    }
+  }
 }
 
 }  // namespace
