@@ -21,9 +21,9 @@ int64_t ErrorValue(uint32_t code, uint32_t detail) {
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A signed decimal number from an attribute value: leading blanks, one sign,
-// digits up to the first other byte; no digits read as 0. Values beyond the
-// 32-bit range saturate instead of wrapping.
-int32_t ReadNumber(std::string_view text) {
+// digits up to the first other byte, whose offset goes to `stop`; no digits
+// read as 0. Values beyond the 32-bit range saturate instead of wrapping.
+int32_t ReadNumber(std::string_view text, size_t& stop) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
@@ -33,16 +33,21 @@ int32_t ReadNumber(std::string_view text) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     magnitude = std::min(limit, magnitude * 10 + (text[i] - '0'));
   }
+  stop = i;
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-// The number in an attribute's text as GetAttributeViews gives it: read
-// straight from the document unless a reference has to be replaced first.
+// The number in an attribute's text as GetAttributeViews gives it, before
+// its references are replaced. The bytes the reading passed are blanks, a
+// sign and digits, none of them a reference, so only one standing where it
+// stopped can change the number: the text is unescaped only then.
 int32_t NumberIn(std::string_view raw) {
-  if (raw.find('&') == std::string_view::npos) return ReadNumber(raw);
+  size_t stop;
+  const int32_t number = ReadNumber(raw, stop);
+  if (stop == raw.size() || raw[stop] != '&') return number;
   std::string text;
   AssignUnescaped(text, raw.data(), raw.size());
-  return ReadNumber(text);
+  return ReadNumber(text, stop);
 }
 
 void AssignText(std::string& to, std::string_view raw) { AssignUnescaped(to, raw.data(), raw.size()); }

@@ -158,6 +158,24 @@ bool FindAttribute(TXmlToken& token, const char* name, int32_t limit) {
   }
 }
 
+// The usual attributes, name="value" or name='value' without a '>' in the
+// value, from `p` (where a name begins) on for as long as they follow one
+// another: each gives the entry that the walk below makes of it. Returns
+// where the walk goes on, `p` itself when no such attribute stands there.
+static int32_t ListPlainAttributes(const char* text, int32_t p, std::vector<TXmlAttrSpan>& out) {
+  for (;;) {
+    const int32_t e = SkipUntil(text, p, XmlChar::ATTR_DELIM);
+    const char quote = text[e] == '=' ? text[e + 1] : '\0';
+    if (quote != '"' && quote != '\'') return p;
+    const int32_t q = SkipUntil(text, e + 2, (quote == '"' ? XmlChar::STOP_DQ : XmlChar::STOP_SQ) | XmlChar::STOP_GT);
+    if (text[q] != quote) return p;
+    out.push_back({p, e - 1, e + 2, q - 1});
+    p = SkipUntil(text, q + 1, XmlChar::NOT_SPACE);
+    const char c = text[p];
+    if (Is(c, XmlChar::ATTR_DELIM) || c == '"' || c == '\'') return p;
+  }
+}
+
 // The walk of FindAttribute for a name that matches nothing. Each name it
 // passes is one FindAttribute could stop on; what that one would read after
 // it (an "=" and a value, or anything else, which makes the name its own
@@ -180,6 +198,14 @@ void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<T
     const char c = text[p];
     // name="value" (or 'value', or value) in one step, as FindAttribute reads it.
     if (tagNamePassed && !equals && !Is(c, XmlChar::ATTR_DELIM) && c != '"' && c != '\'') {
+      if (!pending) {
+        const int32_t after = ListPlainAttributes(text, p, out);
+        if (after != p) {
+          p = after;
+          if (text[p] == '\0') return;
+          continue;
+        }
+      }
       const int32_t e = SkipUntil(text, p, XmlChar::ATTR_DELIM);
       const char quote = text[e] == '=' ? text[e + 1] : '\0';
       if (quote == '"' || quote == '\'') {
