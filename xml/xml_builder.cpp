@@ -74,9 +74,7 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   if (n > EP_HEAD_LEN_MAX) return false;
   const bool noBreak = (flags & XmlAddNoBreak) != 0;
   // A text with nothing to escape is written as it stands.
-  const size_t textLen = !hasText ? 0
-                         : (flags & XmlEscQuotes) ? std::strcspn(text, "<>&'\"")
-                                                  : std::strcspn(text, "<>&");
+  const size_t textLen = hasText ? UnescapedLength(text, flags) : 0;
   const bool plainText = !hasText || ((flags & XmlAddCData) == 0 && text[textLen] == '\0');
   const TBuiltPlace place = plainText && (flags & XmlAddBefore) == 0 ? BuiltPlaceOf(parent, after) : TBuiltPlace::None;
   size_t opened = 0;  // what InsertMarkup adds around the element when it opens up the parent
@@ -468,7 +466,7 @@ bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) const {
 // values, which the scanner reads as the walk does.
 bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t nameLen, const char* value) {
   // A value with nothing to escape is written as it stands.
-  size_t valueLen = std::strcspn(value, "<>&'\"");
+  size_t valueLen = UnescapedLength(value, XmlEscQuotes);
   if (value[valueLen] != '\0') {
     Scratch.clear();
     AppendEscaped(Scratch, value, XmlEscQuotes);

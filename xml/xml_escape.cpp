@@ -126,12 +126,18 @@ size_t DecodeReference(const char* text, size_t i, size_t length, std::string& o
 
 }  // namespace
 
-void AppendEscaped(std::string& out, const char* text, int flags) {
+size_t UnescapedLength(const char* text, int flags) {
   const unsigned char stop = kEscEnd | kEscAlways | ((flags & XmlEscQuotes) ? kEscQuote : 0);
+  const char* p = text;
+  while (!(kEscClasses.Of[static_cast<unsigned char>(*p)] & stop)) ++p;
+  return size_t(p - text);
+}
+
+void AppendEscaped(std::string& out, const char* text, int flags) {
   const char* p = text;
   for (;;) {
     const char* run = p;
-    while (!(kEscClasses.Of[static_cast<unsigned char>(*p)] & stop)) ++p;
+    p += UnescapedLength(p, flags);
     out.append(run, p - run);
     switch (*p) {
       case '\0':

@@ -15,6 +15,10 @@ std::string EscapeText(const char* text, int flags);
 // the markup it is putting together.
 void AppendEscaped(std::string& out, const char* text, int flags);
 
+// How many bytes from the start of `text` escaping leaves as they are: all
+// of it, up to its NUL, when nothing in it needs a reference.
+size_t UnescapedLength(const char* text, int flags);
+
 // Markup form back to plain text, over the first `length` bytes of `text`
 // (-1: up to its NUL). Malformed references are copied as they stand.
 // Numeric references of 128 and above become UTF-8 bytes.
