@@ -6,6 +6,7 @@
 #include "xml/xml_char_class.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_inline.h"
 #include "xml/xml_markup.h"
 #include "xml/xml_token.h"
 
@@ -199,7 +200,7 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
 // Where an element added under `parent` behind `after` goes, if the builder
 // knows the place: behind Built, as the first child of Built when it is one
 // tag, or at the end of a document that holds no element yet.
-TXmlDoc::TBuiltPlace TXmlDoc::BuiltPlaceOf(int32_t parent, int32_t after) const {
+XML_ALWAYS_INLINE TXmlDoc::TBuiltPlace TXmlDoc::BuiltPlaceOf(int32_t parent, int32_t after) const {
   if (parent == 0 && after == 0 && RecordAt(0).FirstChild == 0) return TBuiltPlace::AtEnd;
   if (Built == 0) return TBuiltPlace::None;
   if (after == Built && RecordAt(Built).Parent == parent) return TBuiltPlace::Behind;
@@ -217,7 +218,7 @@ bool TXmlDoc::FollowedByAncestorsOnly(int32_t index) const {
 
 // Go past the line break that follows the preceding element, but stay in
 // front of any other text.
-int32_t TXmlDoc::PastLineBreak(int32_t offset) const {
+XML_ALWAYS_INLINE int32_t TXmlDoc::PastLineBreak(int32_t offset) const {
   int32_t past = offset;
   return !SkipSpace(DocText.c_str(), past) || DocText[size_t(past)] == '<' ? past : offset;
 }
@@ -231,7 +232,7 @@ int32_t TXmlDoc::PastLineBreak(int32_t offset) const {
 // which is one tag: Built's '/' (or, for a bare start tag, the place before
 // its '>') becomes ">", the element and the "</" of an end tag that the old
 // '>' closes.
-char* TXmlDoc::PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_t& offset, int32_t& delta) {
+XML_ALWAYS_INLINE char* TXmlDoc::PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_t& offset, int32_t& delta) {
   const size_t breakLen = noBreak ? 0 : 2;
   if (place != TBuiltPlace::Into) {
     if (place == TBuiltPlace::AtEnd) {
@@ -332,7 +333,7 @@ int32_t TXmlDoc::InsertMarkup(int32_t parent, int32_t& after, int flags, std::st
   return count;
 }
 
-void TXmlDoc::LinkElement(int32_t parent, int32_t after, int32_t added) {
+XML_ALWAYS_INLINE void TXmlDoc::LinkElement(int32_t parent, int32_t after, int32_t added) {
   TXmlElemPos& r = RecordAt(added);
   TXmlElemPos& p = RecordAt(parent);
   r.Parent = parent;
@@ -449,7 +450,7 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
 // the attribute walk: a plain name, which no name already written there
 // matches as the walk matches names (so the walk would find none), and room
 // to remember it.
-bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) const {
+XML_ALWAYS_INLINE bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) const {
   nameLen = PlainLength(name);
   if (nameLen == 0 || name[nameLen] != '\0' || BuiltAttrCount == BUILT_ATTRS_MAX) return false;
   for (int32_t k = 0; k < BuiltAttrCount; ++k) {
@@ -464,7 +465,7 @@ bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) const {
 // A new attribute of Built, where the walk would put it: behind Built's name
 // or last value. Built's tag holds only plain names and quoted, escaped
 // values, which the scanner reads as the walk does.
-bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t nameLen, const char* value) {
+XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t nameLen, const char* value) {
   // A value with nothing to escape is written as it stands.
   size_t valueLen = UnescapedLength(value, XmlEscQuotes);
   if (value[valueLen] != '\0') {
@@ -503,7 +504,7 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
 
 // What ShiftFollowing does when nothing follows the element at `index` but
 // its ancestors' end tags: each ancestor grows, the root record included.
-void TXmlDoc::GrowAncestors(int32_t index, int32_t delta) {
+XML_ALWAYS_INLINE void TXmlDoc::GrowAncestors(int32_t index, int32_t delta) {
   int32_t a = index;
   do {
     a = RecordAt(a).Parent;
@@ -513,7 +514,7 @@ void TXmlDoc::GrowAncestors(int32_t index, int32_t delta) {
 
 // Room for a text of `length` bytes, grown by half as much again and 128
 // bytes, so that a long run of additions reallocates rarely.
-void TXmlDoc::ReserveText(size_t length) {
+XML_ALWAYS_INLINE void TXmlDoc::ReserveText(size_t length) {
   if (length > DocText.capacity()) {
     const size_t grown = length + length / 2 + 128;
     DocText.reserve(grown < length || grown > DocText.max_size() ? length : grown);
@@ -530,7 +531,7 @@ void TXmlDoc::SpliceText(int32_t offset, int32_t count, const std::string& text)
 // Replaces the `count` bytes at `offset` by a gap of `length` bytes, no
 // fewer, for the caller to fill: the builder's own edits write their markup
 // straight into the text. Only the growth can fail, before anything changes.
-char* TXmlDoc::OpenGap(int32_t offset, int32_t count, size_t length) {
+XML_ALWAYS_INLINE char* TXmlDoc::OpenGap(int32_t offset, int32_t count, size_t length) {
   const size_t old = DocText.size();
   const size_t grow = length - size_t(count);
   const size_t tail = old - size_t(offset) - size_t(count);  // the bytes behind the ones replaced

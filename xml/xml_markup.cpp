@@ -8,6 +8,7 @@
 #endif
 
 #include "xml/xml_char_class.h"
+#include "xml/xml_inline.h"
 #include "xml/xml_token.h"
 
 namespace {
@@ -115,13 +116,8 @@ bool QuotesPaired(const char* s, int32_t from, int32_t to) {
 }
 #endif
 
-// The block loops are written out where they are used, so that the
-// constant masks stay in registers.
-#if defined(__GNUC__)
-#define XML_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define XML_ALWAYS_INLINE inline
-#endif
+// The block loops are written out where they are used (XML_ALWAYS_INLINE),
+// so that the constant masks stay in registers.
 
 // The scan, twice: with blocks in 16-byte lanes (bytewise without SSE2),
 // and as code for AVX2, its 64-byte blocks in 32-byte lanes.
