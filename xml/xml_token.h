@@ -45,10 +45,30 @@ inline bool EndsForm(char next) { return XmlChar::Is(next, XmlChar::MATCH_TERM);
 bool TokenMatches(const TXmlToken& token, const char* name);
 bool TokenMatches(const TXmlToken& token, std::string_view name);
 
+// Whether the `length` bytes at `a` and `b` are the same. Most names are
+// short: up to 16 bytes are compared as two words that may overlap, without
+// a call.
+inline bool SameBytes(const char* a, const char* b, size_t length) {
+  const auto same = [a, b](auto word, size_t at) {
+    decltype(word) x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (length >= 8 && length <= 16) return same(uint64_t(), 0) && same(uint64_t(), length - 8);
+  if (length >= 4 && length < 8) return same(uint32_t(), 0) && same(uint32_t(), length - 4);
+  if (length < 4) {
+    for (size_t k = 0; k < length; ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+  return std::memcmp(a, b, length) == 0;
+}
+
 // The same rule for the `length` bytes at `bytes`, which hold no NUL.
 inline bool IsFormOf(const char* bytes, size_t length, std::string_view name) {
   return length <= name.size() && (length == name.size() || EndsForm(name[length])) &&
-         std::memcmp(name.data(), bytes, length) == 0;
+         SameBytes(name.data(), bytes, length);
 }
 
 // Walks a start tag from Next (right after its '<') to the value of attribute

@@ -68,6 +68,20 @@ TEST(XmlToken, TokenMatchesTheNameUpToATerminator) {
   EXPECT_FALSE(TokenMatches(empty, "a"));
 }
 
+// Every length up to past the word sizes, a difference at every position.
+TEST(XmlToken, SameBytesFindsADifferenceAnywhere) {
+  for (size_t length = 0; length <= 40; ++length) {
+    const std::string a(length, 'x');
+    EXPECT_TRUE(SameBytes(a.data(), std::string(a).data(), length)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      std::string b = a;
+      b[at] = 'y';
+      EXPECT_FALSE(SameBytes(a.data(), b.data(), length)) << length << " " << at;
+      EXPECT_TRUE(SameBytes(a.data(), b.data(), at)) << length << " " << at;
+    }
+  }
+}
+
 TEST(XmlToken, FindAttributeStopsOnTheValue) {
   struct Case {
     const char* tag;
