@@ -152,14 +152,6 @@ bool OutsideQuotes(const char* text, int32_t from, int32_t p) {
   }
 }
 
-// The '/' must follow the name at once or stand after white space or a quote.
-bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt) {
-  if (gt - 1 < nameEnd || text[gt - 1] != '/') return false;
-  if (gt - 2 < nameEnd) return true;
-  const char before = text[gt - 2];
-  return Is(before, XmlChar::SPACE) || before == '\'' || before == '"';
-}
-
 std::string MarkupMessage(const TXmlMarkup& markup) {
   const std::string at = " at offset " + std::to_string(markup.ProblemOffset);
   if (markup.Unterminated) return markup.Problem + at + " unterminated";
@@ -186,7 +178,7 @@ void SkipRejectedTags(TXmlToken& token) {
 bool XmlWideLanes() {
   static const bool wide = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
   }();
   return wide;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "xml/xml_char_class.h"
+
 struct TXmlToken;
 
 // Kinds of markup unit reported by ScanMarkup.
@@ -43,17 +45,18 @@ std::string MarkupMessage(const TXmlMarkup& markup);
 // stands there and nowhere before, and bytes are read in blocks only before it.
 int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup, int32_t length);
 #if defined(__SSE2__)
-// Whether the processor has AVX2, with which the scan reads its 64-byte
-// blocks in 32-byte lanes and the parse runs as code for it throughout.
+// Whether the processor has AVX2 (and the carry-less multiply that comes
+// with it), with which the scan reads its 64-byte blocks in 32-byte lanes
+// and the parse runs as code for it throughout.
 bool XmlWideLanes();
 
-// Code between these two is compiled for AVX2, to be run only where
-// XmlWideLanes() holds.
+// Code between these two is compiled for AVX2 and the carry-less multiply,
+// to be run only where XmlWideLanes() holds.
 #if defined(__clang__)
-#define XML_WIDE_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define XML_WIDE_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,pclmul\"))), apply_to = function)")
 #define XML_WIDE_END _Pragma("clang attribute pop")
 #else
-#define XML_WIDE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define XML_WIDE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,pclmul\")")
 #define XML_WIDE_END _Pragma("GCC pop_options")
 #endif
 #endif
@@ -76,8 +79,15 @@ int32_t StartTagNameEnd(const char* text, int32_t from);
 // before `from`, nor behind the tag's '>'.
 bool OutsideQuotes(const char* text, int32_t from, int32_t p);
 // Whether a start tag whose name ends at `nameEnd` and whose '>' is at `gt`
-// closes itself ("<a/>", "<a b='1'/>", "<a />").
-bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt);
+// closes itself ("<a/>", "<a b='1'/>", "<a />"): the '/' must follow the
+// name at once or stand after white space or a quote. Inline, as the scanner
+// asks it of every start tag.
+inline bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt) {
+  if (gt - 1 < nameEnd || text[gt - 1] != '/') return false;
+  if (gt - 2 < nameEnd) return true;
+  const char before = text[gt - 2];
+  return XmlChar::Is(before, XmlChar::SPACE) || before == '\'' || before == '"';
+}
 
 // Passes over the units from token.Next on that are a '<' with a byte that
 // starts no unit after it: ScanMarkup would report each as an MK_ERROR unit
