@@ -179,12 +179,12 @@ std::string EscapeText(const char* text, int flags) {
 
 void AssignUnescaped(std::string& out, const char* text, size_t length) {
   const void* amp = length ? std::memchr(text, '&', length) : nullptr;
+  out.clear();
   // Most values hold no reference: one copy, no walk.
   if (!amp) {
-    out.assign(text, length);
+    out.append(text, length);
     return;
   }
-  out.clear();
   if (out.capacity() < length) out.reserve(length);
   size_t i = 0;
   for (;;) {

@@ -26,7 +26,7 @@ std::string UnescapeText(const char* text, int length);
 
 // The same into `out`, replacing what it held and keeping its storage: a
 // reader that fills the same string on every reply allocates only when a
-// value outgrows it.
+// value outgrows it. `text` does not lie inside `out`.
 void AssignUnescaped(std::string& out, const char* text, size_t length);
 
 // `text` as CDATA; every "]]>" in it is split across two sections.

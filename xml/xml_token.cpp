@@ -194,8 +194,20 @@ void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<T
   };
   int32_t p = next;
   if (!SkipSpace(text, p)) return;
+  // The tag's own name, as the walk below reads it when it stands first.
+  if (const char c = text[p]; !Is(c, XmlChar::ATTR_DELIM) && c != '"' && c != '\'') {
+    p = SkipUntil(text, p, XmlChar::ATTR_DELIM);
+    tagNamePassed = true;
+    if (!SkipSpace(text, p)) return;
+  }
   for (;;) {
     const char c = text[p];
+    // The end of the tag, read as the walk below reads it while no '=' is
+    // open: a name still waiting for its value is its own.
+    if (!equals && (c == '>' || c == '/' || c == '?')) {
+      if (pending) ownName();
+      return;
+    }
     // name="value" (or 'value', or value) in one step, as FindAttribute reads it.
     if (tagNamePassed && !equals && !Is(c, XmlChar::ATTR_DELIM) && c != '"' && c != '\'') {
       if (!pending) {
