@@ -85,6 +85,7 @@ void TKiruMessage::PutClear(int32_t) {
 // The reply values and records, as a new message has them; Clear and a
 // successful composition both start the reply side over.
 void TKiruMessage::ResetReplySide() {
+  if (!ReplySideRead) return;
   RetScreenCount = 0;
   RetFullScreenNo = IGNORE_FULLSCREEN;
   Screens.Clear();
@@ -92,4 +93,5 @@ void TKiruMessage::ResetReplySide() {
   RetMemUtilization = kTextUnknown;
   RetTotalMem = kTextUnknown;
   RetScreenBookmark = 0;
+  ReplySideRead = false;
 }

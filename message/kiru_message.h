@@ -85,6 +85,8 @@ private:
   void ParseReply();
   void ReadQueryScreenRet(TXmlDoc& doc);
   void ReadSystemRet(TXmlDoc& doc);
+  // Starts the reply side over; nothing to do while no reply was read since
+  // the last time.
   void ResetReplySide();
   // The document for a composition or a reply: the one of the last exchange
   // (SetText starts it over) while it stayed small.
@@ -120,5 +122,6 @@ private:
   std::string RetMemUtilization = kTextUnknown;
   std::string RetTotalMem = kTextUnknown;
   int32_t RetScreenBookmark = 0;
+  bool ReplySideRead = false;  // a reply may have changed the values above since they were reset
   std::unique_ptr<TXmlDoc> Doc;  // null between exchanges that needed a large one
 };

@@ -105,6 +105,7 @@ void TKiruMessage::ParseReply() {
   // the document reads where it stands, until the SetText below.
   const char* body = reinterpret_cast<const char*>(ReplyBuffer.Data() + kReplyHeaderSize);
   TXmlDoc& doc = Document();
+  ReplySideRead = true;
   if (!doc.SetTextInPlace(body) || !doc.FindElement("Message") || !doc.EnterElement()) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
   } else {

@@ -185,6 +185,26 @@ TEST(Compose, SuccessResetsTheReplySideButKeepsErrorAndResult) {
   EXPECT_EQ(m.GetResult(), result);
 }
 
+// Compositions with no reply between them find the reply side reset already;
+// each reply after one, read or rejected, is reset again by the next.
+TEST(Compose, EveryCompositionAfterAReplyResetsTheReplySide) {
+  TKiruMessage m;
+  for (int round = 0; round < 3; ++round) {
+    Request(m, "C01", "1001", 0, -2);
+    ASSERT_EQ(m.GetMsgValid(), 1);
+    Request(m, "C02", "1001", 0, -2);
+    ASSERT_EQ(m.GetMsgValid(), 1);
+    EXPECT_TRUE(ReplySideIsReset(m)) << round;
+    Take(m, kReplyBody);
+    ASSERT_EQ(m.GetRetScreenCount(), 4);
+    if (round == 1) Take(m, "<Message><QueryScreenRet");  // rejected: the values read before stay
+    ASSERT_EQ(m.GetRetCPUUtilization(), "37%");
+  }
+  Request(m, "C01", "1001", 0, -2);
+  EXPECT_EQ(m.GetMsgValid(), 1);
+  EXPECT_TRUE(ReplySideIsReset(m));
+}
+
 TEST(Compose, RejectedNamingKeepsEverything) {
   for (const char* rejected : {"", "A:B", "1001:192.0.2.999:7", "A:B:C:D:E"}) {
     TKiruMessage m;
