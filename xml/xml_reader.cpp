@@ -1,5 +1,6 @@
 #include <string>
 
+#include "xml/xml_char_class.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_token.h"
@@ -7,9 +8,19 @@
 int32_t TXmlDoc::FindNextElement(int32_t parent, int32_t after, const char* name) const {
   int32_t candidate = after != 0 ? RecordAt(after).NextSib : RecordAt(parent).FirstChild;
   if (name == nullptr || *name == '\0') return candidate;
+  const char* const text = Text().data();
   for (; candidate != 0; candidate = RecordAt(candidate).NextSib) {
-    TXmlToken token(Text().data());
-    token.Next = RecordAt(candidate).Offset + 1;
+    const int32_t at = RecordAt(candidate).Offset + 1;
+    // A name right behind the '<', the usual tag, compared while it is read:
+    // the same as NextName and TokenMatches, which read all other forms.
+    if (!XmlChar::Is(text[at], XmlChar::NAME_DELIM)) {
+      int32_t k = 0;
+      while (name[k] == text[at + k] && !XmlChar::Is(text[at + k], XmlChar::NAME_DELIM)) ++k;
+      if (XmlChar::Is(text[at + k], XmlChar::NAME_DELIM) && EndsForm(name[k])) return candidate;
+      continue;
+    }
+    TXmlToken token(text);
+    token.Next = at;
     NextName(token);
     if (TokenMatches(token, name)) return candidate;
   }

@@ -73,6 +73,27 @@ TEST(FindElement, MatchesNamesByTheTokenRule) {
   EXPECT_EQ(doc.GetAttribute("ScreenNo"), "1");
 }
 
+// Built elements may have names no parsed tag has; their tags are read as
+// NextName reads them: white space passed, a delimiter standing first a
+// token of its own.
+TEST(FindElement, ReadsBuiltNamesAsNextNameDoes) {
+  TXmlDoc doc;
+  ASSERT_TRUE(doc.SetText("<r/>"));
+  ASSERT_TRUE(doc.FindElement("r"));
+  for (const char* name : {"!a", " b", "c\\d"}) ASSERT_TRUE(doc.AddElement(name, nullptr, XmlAddAsChild));
+  ASSERT_TRUE(doc.EnterElement());
+  const struct {
+    const char* Name;
+    bool Found;
+  } cases[] = {{"!", true}, {"!a", false}, {"b", true}, {" b", false}, {"c", true}, {"c\\d", false}};
+  for (const auto& c : cases) {
+    doc.LeaveElement();
+    doc.ChildIdx = 0;  // from the first child on
+    doc.EnterElement();
+    EXPECT_EQ(doc.FindElement(c.Name), c.Found) << c.Name;
+  }
+}
+
 TEST(FindElement, SkipsEverythingButElements) {
   TXmlDoc doc;
   ASSERT_TRUE(doc.SetText("<r>text<!-- <x/> --><![CDATA[<y/>]]><?pi <z/>?><a/> tail <b><c/></b></r>"));
