@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text += '>';
   }
 
-  TXmlOpenTags open(text.c_str());
+  TXmlOpenTags open;
+  open.Start(text.c_str());
   for (size_t k = 0; k < ops.size(); ++k) {
     if (ops[k] == 3) {
       if (open.Depth() > 0) open.Pop();

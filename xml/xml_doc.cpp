@@ -60,7 +60,8 @@ bool TXmlDoc::ReserveRecords(int32_t count) {
 size_t TXmlDoc::HeldBytes() const {
   return DocText.capacity() + ParseMessage.capacity() + Scratch.capacity() +
          Attributes.capacity() * sizeof(TXmlAttrSpan) + size_t(Capacity) * sizeof(TXmlElemPos) +
-         size_t(SegmentSlots) * sizeof(Segments[0]);
+         size_t(SegmentSlots) * sizeof(Segments[0]) + OpenTags.HeldBytes() +
+         ElementlessText.capacity();
 }
 
 // The offsets in the table hold for the copy as they did for the text.

@@ -9,6 +9,7 @@
 #include "xml/xml_attr_span.h"
 #include "xml/xml_elem_pos.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_open_tags.h"
 
 struct TXmlToken;
 
@@ -138,6 +139,14 @@ private:
   int32_t BuiltAttrCount = 0;
   int32_t BuiltAttrNames[BUILT_ATTRS_MAX][2];  // offset and length of each attribute name written
 
+  // The parser's table of open tags, whose storage serves every parse.
+  TXmlOpenTags OpenTags;
+  // The last short text parsed that holds no element, with the root record
+  // its pass left: the same text again (a request's declaration, which the
+  // builder starts from) takes that record without a pass. Empty: none.
+  static constexpr size_t ELEMENTLESS_MAX = 256;
+  std::string ElementlessText;
+  TXmlElemPos ElementlessRoot;
   bool ParseDocument();
   int32_t BuildElementTree(TXmlToken& token);
 

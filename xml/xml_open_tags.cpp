@@ -43,7 +43,28 @@ int32_t Diverge(const char* a, int32_t la, const char* b, int32_t lb, int32_t fr
 
 }  // namespace
 
-TXmlOpenTags::TXmlOpenTags(const char* text) : Text(text), Entries(new TEntry[6]) {}
+void TXmlOpenTags::Start(const char* text) {
+  Text = text;
+  Count = 0;
+  Nodes.clear();
+  Trim();  // a pass cut short by an exception did not trim
+  if (!Entries) {
+    Entries.reset(new TEntry[6]);
+    RoomCount = 6;
+  }
+}
+
+void TXmlOpenTags::Trim() {
+  if (RoomCount > KEPT_ROOM) {
+    Entries.reset();
+    RoomCount = 0;
+  }
+  if (Nodes.capacity() > KEPT_NODES) std::vector<TNode>().swap(Nodes);
+}
+
+size_t TXmlOpenTags::HeldBytes() const {
+  return size_t(RoomCount) * sizeof(TEntry) + Nodes.capacity() * sizeof(TNode);
+}
 
 void TXmlOpenTags::Push(int32_t index, int32_t mark) {
   TEntry& entry = Entries[Count];

@@ -19,11 +19,21 @@ struct TXmlToken;
 // names none of them is rejected in time proportional to its own length,
 // whatever the names are. A match is still searched innermost first, which
 // costs no more than the elements that the match then closes.
+//
+// The document keeps one for all its parses, so that a parse allocates
+// nothing here once the storage has grown; what a deep parse grew beyond
+// a small table is given back when it ends.
 class TXmlOpenTags {
 public:
-  explicit TXmlOpenTags(const char* text);
+  TXmlOpenTags() = default;
   TXmlOpenTags(const TXmlOpenTags&) = delete;
   TXmlOpenTags& operator=(const TXmlOpenTags&) = delete;
+
+  // Starts a pass over `text`, with no tag open.
+  void Start(const char* text);
+  // Gives back the storage above what is kept between passes.
+  void Trim();
+  size_t HeldBytes() const;
 
   int32_t Depth() const { return Count; }
   int32_t Room() const { return RoomCount; }
@@ -71,9 +81,13 @@ private:
   void AddToTree(TEntry& entry);
   bool NamesAny(const char* name, int32_t length) const;
 
-  const char* Text;
+  // Kept between passes: tags open at once in any usual document.
+  static constexpr int32_t KEPT_ROOM = 70;
+  static constexpr size_t KEPT_NODES = 64;
+
+  const char* Text = nullptr;
   std::unique_ptr<TEntry[]> Entries;
-  int32_t RoomCount = 6;
+  int32_t RoomCount = 0;
   int32_t Count = 0;
   std::vector<TNode> Nodes;  // empty until the first end tag that missed; then [0] is the root
 };

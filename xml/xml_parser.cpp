@@ -88,6 +88,9 @@ bool TXmlDoc::ParseDocument() {
   root = TXmlElemPos{};
   if (text.empty()) {
     ParseMessage = MSG_EMPTY_DOCUMENT;
+  } else if (text == ElementlessText) {
+    root = ElementlessRoot;
+    ParseMessage = MSG_NO_ROOT;
   } else {
     TXmlToken token(text.data());
     const int32_t first = BuildElementTree(token);
@@ -95,6 +98,11 @@ bool TXmlDoc::ParseDocument() {
     top.TotalLen = int32_t(text.size());
     if (first == 0) {
       ParseMessage = MSG_NO_ROOT;
+      if (text.size() <= ELEMENTLESS_MAX) {
+        ElementlessText.clear();  // none while the two are assigned
+        ElementlessRoot = top;
+        ElementlessText = text;
+      }
     } else {
       top.FirstChild = first;
       if (RecordAt(first).NextSib != 0) ParseMessage = MSG_ROOT_SIBLING;
@@ -111,7 +119,7 @@ int32_t TXmlDoc::BuildElementTree(TXmlToken& token) {
   ParseMessage.clear();
   token.Next = 0;
 #if defined(__SSE2__)
-  if (XmlWideLanes()) return wide::TElementPass(*this, token).Run();
+  if (XmlWideLanes()) return wide::TElementPass(*this, token, OpenTags).Run();
 #endif
-  return narrow::TElementPass(*this, token).Run();
+  return narrow::TElementPass(*this, token, OpenTags).Run();
 }

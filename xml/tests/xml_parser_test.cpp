@@ -254,7 +254,8 @@ TEST(XmlParser, TableGrowsToWhatTheRestOfTheTextNeeds) {
 
 TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
   const char* text = "<a>";
-  TXmlOpenTags open(text);
+  TXmlOpenTags open;
+  open.Start(text);
   std::vector<int32_t> rooms;
   for (int32_t depth = 1; depth <= 42; ++depth) {
     TXmlToken token(text);
@@ -271,6 +272,18 @@ TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
     ASSERT_EQ(open.IndexAt(pos), pos + 1);
     ASSERT_EQ(open.NameAt(pos), "a");
   }
+  // A pass that grew the stack this far gives it back; a smaller one is kept.
+  open.Start(text);
+  EXPECT_EQ(open.Room(), 6);
+  EXPECT_EQ(open.Depth(), 0);
+  for (int32_t depth = 1; depth <= 18; ++depth) {
+    TXmlToken token(text);
+    ScanMarkup(token, open.ScanSlot(), int32_t(std::strlen(text)));
+    open.Push(depth, 0);
+  }
+  open.Start(text);
+  EXPECT_EQ(open.Room(), 42);
+  EXPECT_EQ(open.Depth(), 0);
 }
 
 // The tree behind the lookups, once a miss has switched it on, gives what a
@@ -294,7 +307,8 @@ TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
     at.push_back(int32_t(text.size()));
     text += step;
   }
-  TXmlOpenTags open(text.c_str());
+  TXmlOpenTags open;
+  open.Start(text.c_str());
   std::vector<std::string> names;  // the walk's stack
   const auto push = [&](int32_t begin, const std::string& name) {
     TXmlMarkup& slot = open.ScanSlot();

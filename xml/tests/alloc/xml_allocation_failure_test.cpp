@@ -127,4 +127,26 @@ TEST(XmlAllocationFailure, EveryStepOfEveryOperation) {
   }
 }
 
+// A document parses again without allocating once its storage has grown, and
+// after a deep parse too, which leaves it holding no more than the deep
+// text and its records.
+TEST(XmlAllocationFailure, ParsesAgainWithoutAllocating) {
+  const std::string small = "<?xml version=\"1.0\"?>\r\n<r><a><b/></a></r>";
+  std::string deep = Nested(300);  // closed here, so that no message is put together
+  for (int d = 299; d >= 0; --d) deep += "</e" + std::to_string(d % 7) + ">";
+  TXmlDoc doc;
+  doc.SetText(small.c_str());
+  FailingAllocator::FailAt(0);
+  doc.SetText(small.c_str());
+  EXPECT_EQ(FailingAllocator::Counted(), 0);
+  const size_t held = doc.HeldBytes();
+
+  ASSERT_TRUE(doc.SetText(deep.c_str()));
+  doc.SetText(small.c_str());
+  FailingAllocator::FailAt(0);
+  EXPECT_TRUE(doc.SetText(small.c_str()));
+  EXPECT_EQ(FailingAllocator::Counted(), 0);
+  EXPECT_LE(doc.HeldBytes(), held + deep.size() + size_t(doc.Capacity) * sizeof(TXmlElemPos));
+}
+
 }  // namespace
