@@ -33,6 +33,32 @@ constexpr uint16_t kNotPlain = XmlChar::NAME_DELIM | XmlChar::ATTR_DELIM | XmlCh
 // The length of the plain name `name` begins with (the NUL is not plain).
 int32_t PlainLength(const char* name) { return XmlChar::SkipUntil(name, 0, kNotPlain); }
 
+// The few bytes of a name or value: up to 16 copied without a call, by two
+// fixed-size copies that may overlap and compile to moves. Everything is read
+// before anything is written.
+XML_ALWAYS_INLINE void CopyBytes(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
+
 }  // namespace
 
 // Whether replacing `count` bytes at `at` by `v` leaves the start tag of `e`
@@ -147,15 +173,15 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   if (place != TBuiltPlace::None) {
     char* w = PlaceBuilt(place, noBreak, size_t(totalLen), offset, delta);
     *w++ = '<';
-    std::memcpy(w, name, size_t(n));
+    CopyBytes(w, name, size_t(n));
     w += n;
     if (hasText) {
       *w++ = '>';
-      std::memcpy(w, text, textLen);
+      CopyBytes(w, text, textLen);
       w += textLen;
       *w++ = '<';
       *w++ = '/';
-      std::memcpy(w, name, size_t(n));
+      CopyBytes(w, name, size_t(n));
       w[n] = '>';
     } else {
       // ">", " />" or "/>", byte by byte: a call costs more than these few stores.
@@ -261,7 +287,7 @@ XML_ALWAYS_INLINE char* TXmlDoc::PlaceBuilt(TBuiltPlace place, bool noBreak, siz
   end += breakLen;
   end[0] = '<';
   end[1] = '/';
-  std::memcpy(end + 2, DocText.data() + p.Offset + 1, size_t(BuiltNameLen));
+  CopyBytes(end + 2, DocText.data() + p.Offset + 1, size_t(BuiltNameLen));
   if (bare)
     p.ClearFlag(EP_NO_END_TAG);
   else
@@ -399,7 +425,17 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   OwnText();
   if (index <= 0 || index >= UsedCount || CurKind != 1) return false;
   int32_t nameLen;
-  if (index == Built && BuiltTakes(name, nameLen)) return SetBuiltAttribute(name, nameLen, value);
+  if (index == Built && BuiltTakes(name, nameLen)) {
+    // A value with nothing to escape is written as it stands.
+    size_t valueLen = UnescapedLength(value, XmlEscQuotes);
+    if (value[valueLen] != '\0') {
+      Scratch.clear();
+      AppendEscaped(Scratch, value, XmlEscQuotes);
+      value = Scratch.data();
+      valueLen = Scratch.size();
+    }
+    return SetBuiltAttribute(name, nameLen, value, valueLen);
+  }
   TXmlElemPos& e = RecordAt(index);
   const int32_t tagEnd = e.Offset + e.HeadLen() - 1;  // the start tag's '>'
   TXmlToken token(DocText.c_str());
@@ -465,15 +501,9 @@ XML_ALWAYS_INLINE bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) c
 // A new attribute of Built, where the walk would put it: behind Built's name
 // or last value. Built's tag holds only plain names and quoted, escaped
 // values, which the scanner reads as the walk does.
-XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t nameLen, const char* value) {
-  // A value with nothing to escape is written as it stands.
-  size_t valueLen = UnescapedLength(value, XmlEscQuotes);
-  if (value[valueLen] != '\0') {
-    Scratch.clear();
-    AppendEscaped(Scratch, value, XmlEscQuotes);
-    value = Scratch.data();
-    valueLen = Scratch.size();
-  }
+// `value` is escaped already.
+XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t nameLen, const char* value,
+                                                  size_t valueLen) {
   TXmlElemPos& e = RecordAt(Built);
   const size_t length = size_t(nameLen) + valueLen + 4;  // ' ', the name, '=', the value in '"'
   const int64_t delta = int64_t(length);
@@ -481,10 +511,10 @@ XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t name
 
   char* const w = OpenGap(BuiltAttrAt, 0, length);
   w[0] = ' ';
-  std::memcpy(w + 1, name, size_t(nameLen));
+  CopyBytes(w + 1, name, size_t(nameLen));
   w[nameLen + 1] = '=';
   w[nameLen + 2] = '"';
-  std::memcpy(w + nameLen + 3, value, valueLen);
+  CopyBytes(w + nameLen + 3, value, valueLen);
   w[length - 1] = '"';
   e.SetHeadLen(e.HeadLen() + int32_t(delta));
   e.TotalLen += int32_t(delta);
@@ -497,8 +527,15 @@ XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t name
 }
 
 bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
-  char digits[16];  // "-2147483648" and the NUL
-  *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
+  // "-2147483648" and the NUL; sized so that the compiler sees CopyBytes's
+  // path for more than 16 bytes stay inside it too.
+  char digits[32];
+  const size_t length = size_t(std::to_chars(digits, digits + sizeof digits - 1, value).ptr - digits);
+  digits[length] = '\0';
+  // A sign and digits need no escaping.
+  int32_t nameLen;
+  if (index == Built && Built != 0 && CurKind == 1 && BuiltTakes(name, nameLen))
+    return SetBuiltAttribute(name, nameLen, digits, length);
   return SetAttribute(index, name, digits);
 }
 

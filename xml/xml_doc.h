@@ -166,5 +166,5 @@ private:
   TBuiltPlace BuiltPlaceOf(int32_t parent, int32_t after) const;
   char* PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_t& offset, int32_t& delta);
   bool BuiltTakes(const char* name, int32_t& nameLen) const;
-  bool SetBuiltAttribute(const char* name, int32_t nameLen, const char* value);
+  bool SetBuiltAttribute(const char* name, int32_t nameLen, const char* value, size_t valueLen);
 };
