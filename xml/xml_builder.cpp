@@ -195,7 +195,7 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
     const int32_t replaced = InsertMarkup(parent, after, flags, Scratch, offset);
     delta = int32_t(Scratch.size()) - replaced;
   }
-  const int32_t added = TakeRecord();
+  const int32_t added = UsedCount++;  // reserved above
   TXmlElemPos& e = RecordAt(added);
   e.Offset = offset;
   e.TotalLen = int32_t(totalLen);
@@ -245,8 +245,12 @@ bool TXmlDoc::FollowedByAncestorsOnly(int32_t index) const {
 // Go past the line break that follows the preceding element, but stay in
 // front of any other text.
 XML_ALWAYS_INLINE int32_t TXmlDoc::PastLineBreak(int32_t offset) const {
+  const char* const text = DocText.c_str();
+  // Mostly the line break the builder wrote, then a tag or the end.
+  if (text[offset] == '\r' && text[offset + 1] == '\n' && (text[offset + 2] == '<' || text[offset + 2] == '\0'))
+    return offset + 2;
   int32_t past = offset;
-  return !SkipSpace(DocText.c_str(), past) || DocText[size_t(past)] == '<' ? past : offset;
+  return !SkipSpace(text, past) || text[past] == '<' ? past : offset;
 }
 
 // Opens the text for an element of `length` bytes where InsertMarkup would
