@@ -128,9 +128,16 @@ size_t DecodeReference(const char* text, size_t i, size_t length, std::string& o
 
 size_t UnescapedLength(const char* text, int flags) {
   const unsigned char stop = kEscEnd | kEscAlways | ((flags & XmlEscQuotes) ? kEscQuote : 0);
-  const char* p = text;
-  while (!(kEscClasses.Of[static_cast<unsigned char>(*p)] & stop)) ++p;
-  return size_t(p - text);
+  // Four bytes a round, each tested before the next is read: the NUL stops.
+  const unsigned char* const start = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* p = start;
+  for (;; p += 4) {
+    if (kEscClasses.Of[p[0]] & stop) break;
+    if (kEscClasses.Of[p[1]] & stop) return size_t(p + 1 - start);
+    if (kEscClasses.Of[p[2]] & stop) return size_t(p + 2 - start);
+    if (kEscClasses.Of[p[3]] & stop) return size_t(p + 3 - start);
+  }
+  return size_t(p - start);
 }
 
 void AppendEscaped(std::string& out, const char* text, int flags) {
