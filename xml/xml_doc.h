@@ -53,7 +53,9 @@ public:
   int32_t TakeRecord();
   bool EnterElement();
   bool LeaveElement();
-  // The text every read and the parser scan; followed by a NUL.
+  // The text every read and the parser scan; followed by a NUL, its only one.
+  // No scan reads behind that NUL (the parser's blocks end before it), so a
+  // text read in place needs no bytes after it.
   std::string_view Text() const { return InPlace.data() ? InPlace : std::string_view(DocText); }
   // The document's own text: one reading in place takes its copy first.
   const std::string& GetText() {
