@@ -136,8 +136,7 @@ void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
   if (!IsValidFullScreenNo(RetFullScreenNo)) RetFullScreenNo = IGNORE_FULLSCREEN;
 
   // Each report replaces the records, so record n is always window n of it.
-  Screens.Clear();
-  Screens.AppendDefaults(RetScreenCount);
+  Screens.BeginReport(RetScreenCount);
   enum { SCREEN_NO, NAMING, CAMERA_ID, VIDEO_STATE, STATUS, JOB_ATTRIBUTES };
   static constexpr std::string_view kJob[JOB_ATTRIBUTES] = {"ScreenNo", "Naming", "CameraID", "VideoState", "Status"};
   std::string_view job[JOB_ATTRIBUTES];
@@ -146,13 +145,16 @@ void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
     doc.GetAttributeViews(doc.CurIdx, kJob, JOB_ATTRIBUTES, job);
     const int32_t n = NumberIn(job[SCREEN_NO]);
     if (n < 0 || n >= RetScreenCount) continue;
-    TScreenState& screen = Screens.At(n);
+    TScreenState& screen = Screens.Reported(n);
     AssignText(screen.CameraNaming, job[NAMING]);
     if (screen.CameraNaming.empty()) AssignText(screen.CameraNaming, job[CAMERA_ID]);
     AssignText(screen.VideoStatusDesp, job[VIDEO_STATE]);
     screen.Status = NumberIn(job[STATUS]);
-    screen.StatusDesp = StatusDescription(screen.Status);
+    // The record mostly holds this description from the last reply already.
+    const std::string_view description = StatusDescription(screen.Status);
+    if (screen.StatusDesp != description) screen.StatusDesp = description;
   }
+  Screens.EndReport();
   doc.LeaveElement();
 }
 

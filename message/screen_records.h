@@ -6,9 +6,8 @@
 #include "message/screen_state.h"
 
 // The per-window records of a reply, addressed by window index from the front.
-// Records are only appended at the back or dropped all at once. Dropped
-// records stay behind the count as default records, and their texts keep
-// their storage for the next reply.
+// Each report replaces them all. Records behind the count are default records,
+// and every record's texts keep their storage for the next report.
 class TScreenRecords {
 public:
   int32_t Count() const { return count_; }
@@ -22,8 +21,15 @@ public:
     return bookmark >= 0 && bookmark < count_ ? records_[static_cast<size_t>(bookmark)] : Default();
   }
 
-  void AppendDefaults(int32_t n);
-  TScreenState& At(int32_t i) { return records_[static_cast<size_t>(i)]; }
+  // A report of n windows (none when n <= 0): BeginReport, Reported(i) for
+  // every window 0 <= i < n the report gives, which the caller writes whole,
+  // then EndReport, which makes the windows not given default records. A
+  // record written again keeps the texts it held until then, so that equal
+  // texts in reply after reply need no copy.
+  void BeginReport(int32_t n);
+  TScreenState& Reported(int32_t i);
+  void EndReport();
+
   void Clear();
 
 private:
@@ -33,5 +39,6 @@ private:
   }
 
   std::vector<TScreenState> records_;  // the first count_ in use, the rest default records
+  std::vector<bool> reported_;         // which of the first count_ the report gave
   int32_t count_ = 0;
 };

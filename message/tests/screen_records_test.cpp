@@ -31,11 +31,12 @@ TEST(ScreenRecords, WithoutRecordsEveryBookmarkIsZeroAndShowsTheDefault) {
 class FourScreens : public testing::Test {
 protected:
   void SetUp() override {
-    records.AppendDefaults(4);
+    records.BeginReport(4);
     for (int32_t i = 0; i < 4; ++i) {
-      records.At(i).Status = 10 + i;
-      records.At(i).CameraNaming = "cam" + std::to_string(i);
+      records.Reported(i).Status = 10 + i;
+      records.Reported(i).CameraNaming = "cam" + std::to_string(i);
     }
+    records.EndReport();
   }
   TScreenRecords records;
 };
@@ -55,30 +56,38 @@ TEST_F(FourScreens, ShowsTheRecordUnderTheBookmarkOrTheDefault) {
   for (int32_t b : {4, 5, -1, INT_MIN}) ExpectDefault(records.Shown(b));
 }
 
-TEST_F(FourScreens, AppendingKeepsEarlierRecordsAndClearDropsAll) {
-  records.AppendDefaults(2);
+// A new report keeps what it writes; every other window, and every record
+// behind its count, is a default record, whatever its texts held before,
+// long ones included.
+TEST_F(FourScreens, ReportReplacesEveryRecord) {
+  records.Reported(1).VideoStatusDesp = std::string(1000, 'v');
+  records.Reported(2).StatusDesp = "x";
+  records.BeginReport(3);
+  records.Reported(2).Status = 7;
+  records.EndReport();
+  EXPECT_EQ(records.Count(), 3);
+  ExpectDefault(records.Shown(0));
+  ExpectDefault(records.Shown(1));
+  EXPECT_EQ(records.Shown(2).Status, 7);
+  EXPECT_EQ(records.Shown(2).CameraNaming, "cam2");  // the caller writes a reported record whole
+  records.BeginReport(6);
+  records.EndReport();
   EXPECT_EQ(records.Count(), 6);
-  EXPECT_EQ(records.Shown(3).Status, 13);
-  ExpectDefault(records.Shown(4));
-  records.AppendDefaults(0);
-  records.AppendDefaults(-3);
-  EXPECT_EQ(records.Count(), 6);
+  for (int32_t i = 0; i < 6; ++i) ExpectDefault(records.Shown(i));
+  for (int32_t n : {0, -3}) {
+    records.BeginReport(n);
+    records.EndReport();
+    EXPECT_EQ(records.Count(), 0);
+  }
+}
+
+TEST_F(FourScreens, ClearDropsAll) {
   records.Clear();
   EXPECT_EQ(records.Count(), 0);
   ExpectDefault(records.Shown(0));
-}
-
-// Records dropped and appended again are default records, whatever their
-// texts held before, long ones included.
-TEST_F(FourScreens, RecordsAppendedAfterClearAreDefaults) {
-  records.At(1).VideoStatusDesp = std::string(1000, 'v');
-  records.At(2).StatusDesp = "x";
-  records.Clear();
-  records.AppendDefaults(3);
-  EXPECT_EQ(records.Count(), 3);
-  for (int32_t i = 0; i < 3; ++i) ExpectDefault(records.Shown(i));
-  records.AppendDefaults(2);
-  for (int32_t i = 0; i < 5; ++i) ExpectDefault(records.Shown(i));
+  records.BeginReport(4);
+  records.EndReport();
+  for (int32_t i = 0; i < 4; ++i) ExpectDefault(records.Shown(i));
 }
 
 TEST(ScreenRecords, MessageWithoutRecordsStoresBookmarkZero) {
