@@ -42,6 +42,14 @@ int32_t ReadNumber(std::string_view text, size_t& stop) {
 // sign and digits, none of them a reference, so only one standing where it
 // stopped can change the number: the text is unescaped only then.
 int32_t NumberIn(std::string_view raw) {
+  // Most values are a few digits and nothing else: up to 9 of them cannot
+  // leave the 32-bit range, and the number is read without the general way.
+  if (raw.size() - 1 < 9) {
+    int32_t digits = 0;
+    size_t i = 0;
+    for (; i < raw.size() && static_cast<unsigned char>(raw[i] - '0') < 10; ++i) digits = digits * 10 + (raw[i] - '0');
+    if (i == raw.size()) return digits;
+  }
   size_t stop;
   const int32_t number = ReadNumber(raw, stop);
   if (stop == raw.size() || raw[stop] != '&') return number;
