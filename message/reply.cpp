@@ -58,7 +58,12 @@ int32_t NumberIn(std::string_view raw) {
   return ReadNumber(text, stop);
 }
 
-void AssignText(std::string& to, std::string_view raw) { AssignUnescaped(to, raw.data(), raw.size()); }
+// A monitor asked again mostly reports the texts of its last reply: a text
+// without references that equals the one held is not copied again.
+void AssignText(std::string& to, std::string_view raw) {
+  if (to == raw && (raw.empty() || !std::memchr(raw.data(), '&', raw.size()))) return;
+  AssignUnescaped(to, raw.data(), raw.size());
+}
 
 std::string_view StatusDescription(int32_t status) {
   switch (status) {

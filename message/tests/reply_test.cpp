@@ -355,6 +355,20 @@ TEST(Reply, LaterRepliesLeaveNothingOfLongerTexts) {
   ExpectShown(m, 1, kDefault);
 }
 
+// A reply that repeats the last one's texts reads the same values; a text
+// whose escaped form equals the value held is still read from its references.
+TEST(Reply, RepeatedTextsReadAsTheyStand) {
+  TKiruMessage m;
+  const struct {
+    const char* naming;
+    const char* shown;
+  } replies[] = {{"cam", "cam"}, {"cam", "cam"}, {"&amp;amp;", "&amp;"}, {"&amp;", "&"}, {"&amp;", "&"}, {"", ""}};
+  for (const auto& r : replies) {
+    Take(m, OneJob("Naming=\"" + std::string(r.naming) + "\" VideoState=\"" + r.naming + "\""));
+    ExpectShown(m, 0, {0, kIdle, r.shown, r.shown});
+  }
+}
+
 TEST(Reply, LargestBodyIsTakenWhole) {
   const uint32_t length = 0x1000000;
   const std::string head = "<Message><QueryScreenRet SplitCount=\"1\"><Job ScreenNo=\"0\" Status=\"1\"/></QueryScreenRet>";
