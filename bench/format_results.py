@@ -120,24 +120,19 @@ def main():
 
 def hostile_ratios(path):
     """Each hostile body's parse time and intake time against its benign body
-    of the same size, the larger of the two ratios, as hostile_bench pairs them: a flat root of as many elements for the
-    bodies that nest deep or open an element every few bytes, the reply body
-    for the others."""
-    with open(path) as f:
-        lines = f.read().splitlines()
-    references = {}
-    for line in lines:
-        m = re.search(r"flat root ([\d.]+) ms, .*reply ([\d.]+) ms, intake", line)
-        if m:
-            references = {m.group(1): "flat root", m.group(2): "reply body"}
-    if not references:
-        raise SystemExit(f"{path}: no reference line")
+    of the same size, measured beside it, the larger of the two ratios, as
+    hostile_bench pairs them: a flat root of as many elements for the bodies
+    that nest deep or open an element every few bytes, as many plainly quoted
+    "Job" elements for the reply of short ones, the reply body for the others."""
+    names = {"flat-root": "flat root", "short-jobs": "as many plain Jobs", "reply-body": "reply body"}
     rows = []
-    for line in lines:
-        m = re.match(r"^(\S.*?)\s+[\d.]+\s+([\d.]+)\s+([\d.]+)\s+[\d.]+\s+([\d.]+)\s+[\d.]+\s+\S.*$", line)
-        if m:
-            rows.append((f"{m.group(1)} / {references.get(m.group(2), 'reference')}",
-                         max(float(m.group(3)), float(m.group(4)))))
+    with open(path) as f:
+        for line in f:
+            m = re.match(r"^(\S.*?)\s+[\d.]+\s+[\d.]+\s+([\d.]+)\s+[\d.]+\s+[\d.]+\s+([\d.]+)\s+[\d.]+\s+(\S+)\s", line)
+            if m and m.group(4) in names:
+                rows.append((f"{m.group(1)} / {names[m.group(4)]}", max(float(m.group(2)), float(m.group(3)))))
+    if not rows:
+        raise SystemExit(f"{path}: no hostile body measured")
     return rows
 
 

@@ -58,12 +58,26 @@ std::string Repeat(const std::string& unit, size_t count) {
 
 // References. For the cases that nest deep or open an element every few
 // bytes: a flat root full of small self-closed elements, as many elements as
-// such a text can hold; for the others: a reply full of "Job" elements.
+// such a text can hold; for a reply of short "Job" elements: the same "Job"
+// elements, as many of the same length, quoted plainly; for the others: a
+// reply full of "Job" elements.
 const std::string& FlatBody() {
   static const std::string body = Fill("<Message>", "<a/>", "</Message>");
   return body;
 }
+const std::string& ShortJobsBody() {
+  static const std::string body = Fill("<Message><QueryScreenRet SplitCount=\"16\">", "<Job ScreenNo=\"1\" Naming=\"bc\"/>",
+                                       "</QueryScreenRet></Message>");
+  return body;
+}
 const std::string& ReplyBody() { return BenchInput::ManyJobs(); }
+
+// The reference's name in the report, one word.
+const char* ReferenceName(const std::string* reference) {
+  if (reference == &FlatBody()) return "flat-root";
+  if (reference == &ShortJobsBody()) return "short-jobs";
+  return "reply-body";
+}
 
 // A reply full of "Job" elements whose attribute values are only '&' bytes.
 std::string AmpersandJobs() {
@@ -216,7 +230,7 @@ std::vector<TCase> Cases() {
   cases.push_back({"quotes paired apart by the walk",
                    Fill("<Message><QueryScreenRet SplitCount=\"16\">", "<Job ScreenNo=1 Naming=b'c ' />",
                         "</QueryScreenRet></Message>"),
-                   &ReplyBody(), "", nullptr});
+                   &ShortJobsBody(), "", nullptr});
   return cases;
 }
 
@@ -239,20 +253,44 @@ void OnSmallStack(const std::function<void()>& work) {
   pthread_attr_destroy(&attr);
 }
 
-// The fastest of a few rounds, in milliseconds.
+// How long one run of `work` takes, in milliseconds.
 double Time(const std::function<void()>& work) {
-  double best = 1e300;
+  const auto start = std::chrono::steady_clock::now();
+  OnSmallStack(work);
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  return took.count();
+}
+
+struct TTimes {
+  double ParseMs = 1e300, IntakeMs = 1e300;  // each the fastest of kRounds
+};
+
+// The parse (SetText) and the intake (PutResult) of `text`.
+void TimeOnce(const std::string& text, const std::vector<uint8_t>& reply, TTimes& best) {
+  best.ParseMs = std::min(best.ParseMs, Time([&] {
+    TXmlDoc doc;
+    doc.SetText(text.c_str());
+  }));
+  const int64_t address = AddressToInt64(reply.data());
+  best.IntakeMs = std::min(best.IntakeMs, Time([&] {
+    TKiruMessage message;
+    message.PutResult(address);
+  }));
+}
+
+// A body's and its reference's times, measured in alternating rounds, so that
+// a change in the machine's load reaches both alike.
+std::pair<TTimes, TTimes> TimeBeside(const std::string& text, const std::string& reference) {
+  const std::vector<uint8_t> reply = BuildReply(text), referenceReply = BuildReply(reference);
+  std::pair<TTimes, TTimes> times;
   for (int r = 0; r < kRounds; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    OnSmallStack(work);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
+    TimeOnce(text, reply, times.first);
+    TimeOnce(reference, referenceReply, times.second);
   }
-  return best;
+  return times;
 }
 
 struct TMeasure {
-  double ParseMs, IntakeMs;
   double PeakRatio;  // peak heap of the parse over text plus table
   TOutcome Outcome;
 };
@@ -272,36 +310,26 @@ TMeasure Measure(const std::string& text, const TCheck& check) {
   // What a parsed document must hold: its text and its element table.
   const double bound = double(text.size() + 1) + double(m.Outcome.Capacity) * sizeof(TXmlElemPos);
   m.PeakRatio = double(peak) / bound;
-  m.ParseMs = Time([&] {
-    TXmlDoc doc;
-    doc.SetText(text.c_str());
-  });
-  const std::vector<uint8_t> reply = BuildReply(text);
-  const int64_t address = AddressToInt64(reply.data());
-  m.IntakeMs = Time([&] {
-    TKiruMessage message;
-    message.PutResult(address);
-  });
   return m;
 }
 
 }  // namespace
 
 int main() {
-  std::printf("%-34s %9s %9s %7s %9s %7s %6s  %s\n", "body (16 MiB)", "parse ms", "ref ms", "ratio", "intake ms",
-              "ratio", "peak", "verdict");
+  std::printf("%-40s %9s %9s %7s %9s %9s %7s %6s  %-10s %s\n", "body (16 MiB)", "parse ms", "ref ms", "ratio",
+              "intake ms", "ref ms", "ratio", "peak", "reference", "verdict");
   bool allGood = true;
-  const TMeasure flat = Measure(FlatBody(), nullptr);
-  const TMeasure reply = Measure(ReplyBody(), nullptr);
-  if (!flat.Outcome.WellFormed || !reply.Outcome.WellFormed) {
-    std::printf("reference bodies not well-formed\n");
-    return 2;
+  for (const std::string* reference : {&FlatBody(), &ShortJobsBody(), &ReplyBody()}) {
+    if (!Measure(*reference, nullptr).Outcome.WellFormed) {
+      std::printf("reference body %s not well-formed\n", ReferenceName(reference));
+      return 2;
+    }
   }
   for (const TCase& c : Cases()) {
-    const TMeasure ref = c.Reference == &FlatBody() ? flat : reply;
     const TMeasure m = Measure(c.Text, c.Check);
-    const double parseRatio = m.ParseMs / ref.ParseMs;
-    const double intakeRatio = m.IntakeMs / ref.IntakeMs;
+    const auto [times, ref] = TimeBeside(c.Text, *c.Reference);
+    const double parseRatio = times.ParseMs / ref.ParseMs;
+    const double intakeRatio = times.IntakeMs / ref.IntakeMs;
     std::string verdict;
     if (parseRatio > kMaxTimeRatio || intakeRatio > kMaxTimeRatio) verdict += " too slow;";
     if (m.PeakRatio > kMaxPeakRatio) verdict += " too much memory;";
@@ -311,10 +339,9 @@ int main() {
     if (c.Text.size() != kBody) verdict += " wrong size;";
     if (verdict.empty()) verdict = " ok";
     allGood = allGood && verdict == " ok";
-    std::printf("%-34s %9.1f %9.1f %7.2f %9.1f %7.2f %6.2f %s\n", c.Name, m.ParseMs, ref.ParseMs, parseRatio,
-                m.IntakeMs, intakeRatio, m.PeakRatio, verdict.c_str());
+    std::printf("%-40s %9.1f %9.1f %7.2f %9.1f %9.1f %7.2f %6.2f  %-10s%s\n", c.Name, times.ParseMs, ref.ParseMs,
+                parseRatio, times.IntakeMs, ref.IntakeMs, intakeRatio, m.PeakRatio, ReferenceName(c.Reference),
+                verdict.c_str());
   }
-  std::printf("references: flat root %.1f ms, intake %.1f ms; reply %.1f ms, intake %.1f ms\n", flat.ParseMs,
-              flat.IntakeMs, reply.ParseMs, reply.IntakeMs);
   return allGood ? 0 : 1;
 }
