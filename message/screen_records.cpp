@@ -31,18 +31,16 @@ void TScreenRecords::BeginReport(int32_t n) {
   if (records_.size() < count) records_.resize(count);
   if (reported_.size() < count) reported_.resize(count);
   for (size_t i = count; i < static_cast<size_t>(count_); ++i) MakeDefault(records_[i], Default());
-  std::fill_n(reported_.begin(), count, false);
+  std::fill_n(reported_.begin(), count, uint8_t{0});
   count_ = static_cast<int32_t>(count);
 }
 
-TScreenState& TScreenRecords::Reported(int32_t i) {
+// The record's long texts give their storage back before the caller writes it.
+void TScreenRecords::FirstReported(int32_t i) {
   TScreenState& record = records_[static_cast<size_t>(i)];
-  if (!reported_[static_cast<size_t>(i)]) {
-    reported_[static_cast<size_t>(i)] = true;
-    ReleaseIfLong(record.CameraNaming);
-    ReleaseIfLong(record.VideoStatusDesp);
-  }
-  return record;
+  reported_[static_cast<size_t>(i)] = 1;
+  ReleaseIfLong(record.CameraNaming);
+  ReleaseIfLong(record.VideoStatusDesp);
 }
 
 void TScreenRecords::EndReport() {

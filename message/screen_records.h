@@ -27,7 +27,11 @@ public:
   // record written again keeps the texts it held until then, so that equal
   // texts in reply after reply need no copy.
   void BeginReport(int32_t n);
-  TScreenState& Reported(int32_t i);
+  TScreenState& Reported(int32_t i) {
+    TScreenState& record = records_[static_cast<size_t>(i)];
+    if (!reported_[static_cast<size_t>(i)]) FirstReported(i);
+    return record;
+  }
   void EndReport();
 
   void Clear();
@@ -37,8 +41,9 @@ private:
     static const TScreenState record;
     return record;
   }
+  void FirstReported(int32_t i);
 
   std::vector<TScreenState> records_;  // the first count_ in use, the rest default records
-  std::vector<bool> reported_;         // which of the first count_ the report gave
+  std::vector<uint8_t> reported_;      // 1 for each of the first count_ the report gave
   int32_t count_ = 0;
 };
