@@ -52,8 +52,10 @@ std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
 
 void TXmlDoc::GetAttributeViews(int32_t index, const std::string_view* names, int32_t count,
                                 std::string_view* values) const {
-  for (int32_t k = 0; k < count; ++k) values[k] = std::string_view();
-  if (index <= 0 || index >= UsedCount || CurKind != 1) return;
+  if (index <= 0 || index >= UsedCount || CurKind != 1) {
+    for (int32_t k = 0; k < count; ++k) values[k] = std::string_view();
+    return;
+  }
   // One walk over the start tag serves every read of the element's
   // attributes until the element changes or the text does.
   if (AttributesOf != index) {
@@ -65,6 +67,7 @@ void TXmlDoc::GetAttributeViews(int32_t index, const std::string_view* names, in
   const char* const text = Text().data();
   for (int32_t k = 0; k < count; ++k) {
     const std::string_view name = names[k];
+    values[k] = std::string_view();
     if (name.empty()) continue;  // entry names never are
     // The first entry that matches gives the value; one that differs in its
     // first byte is passed without comparing more.
