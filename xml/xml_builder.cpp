@@ -193,6 +193,7 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
     }
   } else {
     const int32_t replaced = InsertMarkup(parent, after, flags, Scratch, offset);
+    if (replaced < 0) return false;
     delta = int32_t(Scratch.size()) - replaced;
   }
   const int32_t added = UsedCount++;  // reserved above
@@ -322,6 +323,8 @@ int32_t TXmlDoc::InsertMarkup(int32_t parent, int32_t& after, int flags, std::st
     offset = p.Offset + p.TotalLen - p.TailLen();
   }
   if (!noBreak && !oneTag) offset = PastLineBreak(offset);
+  // Declined (-1, nothing changed) where the text behind would read otherwise.
+  if (offset == 0 && StartReadsOtherwiseMoved(DocText.c_str())) return -1;
 
   if (before && after != 0) {
     const TXmlElemPos& a = RecordAt(after);

@@ -152,6 +152,8 @@ bool OutsideQuotes(const char* text, int32_t from, int32_t p) {
   }
 }
 
+bool StartReadsOtherwiseMoved(const char* text) { return text[0] == '<' && text[1] == '?' && text[2] == '>'; }
+
 std::string MarkupMessage(const TXmlMarkup& markup) {
   const std::string at = " at offset " + std::to_string(markup.ProblemOffset);
   if (markup.Unterminated) return markup.Problem + at + " unterminated";

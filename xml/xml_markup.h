@@ -89,6 +89,11 @@ inline bool ClosesItself(const char* text, int32_t nameEnd, int32_t gt) {
   return XmlChar::Is(before, XmlChar::SPACE) || before == '\'' || before == '"';
 }
 
+// Whether the text's first unit would read otherwise with anything written
+// before it: "<?>" at offset 0 runs on to the next "?>", since the '?' that
+// opens it may not also close it there, while anywhere else it is whole.
+bool StartReadsOtherwiseMoved(const char* text);
+
 // Passes over the units from token.Next on that are a '<' with a byte that
 // starts no unit after it: ScanMarkup would report each as an MK_ERROR unit
 // with no effect beyond the one that a parse has just met.

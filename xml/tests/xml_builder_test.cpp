@@ -457,6 +457,22 @@ TEST(AddElement, DeclinesToOpenAParentWhoseNameItWouldMisspell) {
   }
 }
 
+// "<?>" opening the text reads on to the next "?>", so that "<b/>" below is
+// inside it; anywhere else "<?>" is whole, and "<b/>" would be a second root.
+TEST(AddElement, DeclinesToPushOnAnInstructionThatOpensTheText) {
+  TXmlDoc doc;
+  const char start[] = "<?><b/>?><a/>";
+  ASSERT_TRUE(doc.SetText(start));
+  EXPECT_FALSE(doc.AddElement("c", nullptr, XmlAddBefore));
+  EXPECT_EQ(doc.GetText(), start);
+  EXPECT_EQ(doc.UsedCount, 2);
+  EXPECT_SOUND(doc);
+  // Any other instruction there reads alike behind the new element.
+  ASSERT_TRUE(doc.SetText("<?x?><a/>"));
+  EXPECT_TRUE(doc.AddElement("c", nullptr, XmlAddBefore));
+  EXPECT_EQ(doc.GetText(), "<c/>\r\n<?x?><a/>");
+}
+
 TEST(SpliceText, GrowsTheTextByHalfPlus128) {
   TXmlDoc doc;
   std::string::size_type capacity = doc.DocText.capacity();
