@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Byte classes of the tag and markup scans, one table lookup per byte. The
@@ -60,19 +61,25 @@ inline constexpr TTable Table;
 
 inline bool Is(char c, uint16_t cls) { return (Table.Class[static_cast<unsigned char>(c)] & cls) != 0; }
 
-// First offset from `i` on whose byte is in `stop` (NUL is in every stop class).
-// Four bytes a round: each byte is read only after the one before it proved
-// not to be the NUL, so the loop never reads past the text.
-inline int32_t SkipUntil(const char* text, int32_t i, uint16_t stop) {
-  const unsigned char* const start = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* p = start + i;
+// How many bytes from `p` on come before the first whose entry in `classes`
+// meets `stop`, which must take the NUL's entry. Four bytes a round: each
+// byte is read only after the one before it proved not to be the NUL, so the
+// loop never reads past the text.
+template <typename TClass>
+inline size_t CountUntil(const TClass (&classes)[256], const unsigned char* p, TClass stop) {
+  const unsigned char* const start = p;
   for (;; p += 4) {
-    if (Table.Class[p[0]] & stop) break;
-    if (Table.Class[p[1]] & stop) return int32_t(p + 1 - start);
-    if (Table.Class[p[2]] & stop) return int32_t(p + 2 - start);
-    if (Table.Class[p[3]] & stop) return int32_t(p + 3 - start);
+    if (classes[p[0]] & stop) break;
+    if (classes[p[1]] & stop) return size_t(p + 1 - start);
+    if (classes[p[2]] & stop) return size_t(p + 2 - start);
+    if (classes[p[3]] & stop) return size_t(p + 3 - start);
   }
-  return int32_t(p - start);
+  return size_t(p - start);
+}
+
+// First offset from `i` on whose byte is in `stop` (NUL is in every stop class).
+inline int32_t SkipUntil(const char* text, int32_t i, uint16_t stop) {
+  return i + int32_t(CountUntil(Table.Class, reinterpret_cast<const unsigned char*>(text) + i, stop));
 }
 
 }  // namespace XmlChar

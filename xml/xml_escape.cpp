@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "xml/xml_char_class.h"
+
 namespace {
 
 // Byte classes for the escaping walk: it copies runs of plain bytes and stops
@@ -128,16 +130,7 @@ size_t DecodeReference(const char* text, size_t i, size_t length, std::string& o
 
 size_t UnescapedLength(const char* text, int flags) {
   const unsigned char stop = kEscEnd | kEscAlways | ((flags & XmlEscQuotes) ? kEscQuote : 0);
-  // Four bytes a round, each tested before the next is read: the NUL stops.
-  const unsigned char* const start = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* p = start;
-  for (;; p += 4) {
-    if (kEscClasses.Of[p[0]] & stop) break;
-    if (kEscClasses.Of[p[1]] & stop) return size_t(p + 1 - start);
-    if (kEscClasses.Of[p[2]] & stop) return size_t(p + 2 - start);
-    if (kEscClasses.Of[p[3]] & stop) return size_t(p + 3 - start);
-  }
-  return size_t(p - start);
+  return XmlChar::CountUntil(kEscClasses.Of, reinterpret_cast<const unsigned char*>(text), stop);
 }
 
 void AppendEscaped(std::string& out, const char* text, int flags) {
