@@ -191,15 +191,19 @@ void AssignUnescaped(std::string& out, const char* text, size_t length) {
     const size_t at = amp ? static_cast<const char*>(amp) - text : length;
     if (at > i) out.append(text + i, at - i);
     if (at == length) break;
-    const size_t used = DecodeReference(text, at, length, out);
+    // A '&' followed by another starts no reference: a run of them is copied
+    // at once, up to its last, which may start one.
+    size_t last = at;
+    while (last + 1 < length && text[last + 1] == '&') ++last;
+    out.append(last - at, '&');
+    const size_t used = DecodeReference(text, last, length, out);
     if (used) {
-      i = at + used;
+      i = last + used;
     } else {
       out += '&';
-      i = at + 1;
+      i = last + 1;
     }
-    // A run of '&' that start no reference is passed without a search each.
-    amp = i >= length ? nullptr : text[i] == '&' ? text + i : std::memchr(text + i, '&', length - i);
+    amp = i >= length ? nullptr : std::memchr(text + i, '&', length - i);
   }
 }
 

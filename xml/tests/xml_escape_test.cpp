@@ -70,6 +70,9 @@ TEST(UnescapeText, NamedEntities) {
       {"&lt;&amp;&gt;&apos;&quot;", -1, "<&>'\""},
       {"a &amp; b", -1, "a & b"},
       {"&&lt;", -1, "&<"},
+      // Only the last '&' of a run may start a reference, inside the length too.
+      {"x&&&&amp;&&", -1, "x&&&&&&"},
+      {"&&&lt;", 5, "&&&lt"},
       {"&amp;amp;", -1, "&amp;"},
       {"&LT;", -1, "&LT;"},
       {"&lt", -1, "&lt"},
