@@ -5,7 +5,8 @@
 // its element table. Every parse runs on a thread with a small stack, so a
 // recursion that follows the nesting would crash it.
 //
-// Prints one line per case; exits 1 when a time ratio exceeds 2.5, a peak
+// Prints one line per case (only those whose name holds the first argument,
+// when one is given); exits 1 when a time ratio exceeds 2.5, a peak
 // exceeds the bound, or a final table is not the one the parser's rules give.
 
 #include <pthread.h>
@@ -315,7 +316,8 @@ TMeasure Measure(const std::string& text, const TCheck& check) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   std::printf("%-40s %9s %9s %7s %9s %9s %7s %6s  %-10s %s\n", "body (16 MiB)", "parse ms", "ref ms", "ratio",
               "intake ms", "ref ms", "ratio", "peak", "reference", "verdict");
   bool allGood = true;
@@ -326,6 +328,7 @@ int main() {
     }
   }
   for (const TCase& c : Cases()) {
+    if (std::string(c.Name).find(only) == std::string::npos) continue;
     const TMeasure m = Measure(c.Text, c.Check);
     const auto [times, ref] = TimeBeside(c.Text, *c.Reference);
     const double parseRatio = times.ParseMs / ref.ParseMs;

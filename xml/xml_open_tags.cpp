@@ -46,6 +46,7 @@ int32_t Diverge(const char* a, int32_t la, const char* b, int32_t lb, int32_t fr
 void TXmlOpenTags::Start(const char* text) {
   Text = text;
   Count = 0;
+  InTree = 0;
   Nodes.clear();
   Trim();  // a pass cut short by an exception did not trim
   if (!Entries) {
@@ -70,7 +71,6 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
   TEntry& entry = Entries[Count];
   entry.Index = index;
   entry.Mark = mark;
-  if (!Nodes.empty()) AddToTree(entry);
   if (++Count == RoomCount) {
     const int32_t room = 2 * RoomCount + 6;
     std::unique_ptr<TEntry[]> grown(new TEntry[size_t(room)]);
@@ -81,9 +81,10 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
 }
 
 void TXmlOpenTags::Pop() {
-  --Count;
+  if (--Count >= InTree) return;
+  InTree = Count;
   const TUndo& undo = Entries[Count].Undo;
-  if (Nodes.empty() || undo.Node < 0) return;
+  if (undo.Node < 0) return;
   Nodes[size_t(undo.Node)].Child[undo.Slot] = undo.Child;
   Nodes.resize(size_t(undo.NodesBefore));
 }
@@ -159,10 +160,8 @@ bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
 
 int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
   if (Count > 0 && TokenMatches(token, NameAt(Count - 1))) return Count - 1;
-  if (Nodes.empty()) {
-    Nodes.emplace_back();
-    for (int32_t pos = 0; pos < Count; ++pos) AddToTree(Entries[pos]);
-  }
+  if (Nodes.empty()) Nodes.emplace_back();
+  for (; InTree < Count; ++InTree) AddToTree(Entries[InTree]);
   if (!NamesAny(Text + token.Start, token.End - token.Start + 1)) return -1;
   for (int32_t pos = Count - 2; pos >= 0; --pos)  // the innermost was tried above
     if (TokenMatches(token, NameAt(pos))) return pos;

@@ -14,11 +14,13 @@ struct TXmlToken;
 // element record and a mark the pass uses for children it moved up.
 //
 // An end tag is first tried against the innermost open tag, which it names in
-// every well-formed document. From the first end tag that does not name it
-// on, the open names are also kept in a radix tree, so that an end tag that
-// names none of them is rejected in time proportional to its own length,
-// whatever the names are. A match is still searched innermost first, which
-// costs no more than the elements that the match then closes.
+// every well-formed document. An end tag that does not name it is looked up
+// in a radix tree of the open names, so that one that names none of them is
+// rejected in time proportional to its own length, whatever the names are.
+// The tree takes the names opened since the last such lookup only when the
+// next one comes, so a document whose end tags match adds nothing to it, and
+// each open name enters it at most once. A match is still searched innermost
+// first, which costs no more than the elements that the match then closes.
 //
 // The document keeps one for all its parses, so that a parse allocates
 // nothing here once the storage has grown; what a deep parse grew beyond
@@ -90,4 +92,5 @@ private:
   int32_t RoomCount = 0;
   int32_t Count = 0;
   std::vector<TNode> Nodes;  // empty until the first end tag that missed; then [0] is the root
+  int32_t InTree = 0;        // open tags [0, InTree) are in the tree
 };
