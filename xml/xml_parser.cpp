@@ -8,14 +8,21 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
+#include "xml/xml_char_class.h"
+#include "xml/xml_inline.h"
 #include "xml/xml_markup.h"
+#include "xml/xml_markup_rules.h"
 #include "xml/xml_open_tags.h"
 #include "xml/xml_token.h"
 
 namespace {
+
+using namespace XmlMarkupRules;
+using XmlChar::Is;
+using XmlChar::SkipUntil;
 
 const char MSG_EMPTY_DOCUMENT[] = "Empty document";
 const char MSG_NO_ROOT[] = "No root element";
@@ -25,17 +32,22 @@ const char MSG_OUT_OF_MEMORY[] = "Out of memory";
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 std::string AtOffset(int32_t offset) { return " at offset " + std::to_string(offset); }
 
-// The element pass, twice, as the markup scanner: the wide one is code for
-// AVX2 and runs where the processor has it, so that the whole parse does.
+// The element pass, twice, with the markup scanner compiled beside it, so
+// that the pass reads the usual units inline: the wide one is code for AVX2
+// and runs where the processor has it, so that the whole parse does.
 namespace narrow {
-inline int32_t Scan(TXmlToken& token, TXmlMarkup& unit, int32_t length) { return ScanMarkupNarrow(token, unit, length); }
+#define XML_WIDE_LANES 0
+#include "xml/xml_markup_scan.inc"
+#undef XML_WIDE_LANES
 #include "xml/xml_element_pass.inc"
 }  // namespace narrow
 
 #if defined(__SSE2__)
 XML_WIDE_BEGIN
 namespace wide {
-inline int32_t Scan(TXmlToken& token, TXmlMarkup& unit, int32_t length) { return ScanMarkupWide(token, unit, length); }
+#define XML_WIDE_LANES 1
+#include "xml/xml_markup_scan.inc"
+#undef XML_WIDE_LANES
 #include "xml/xml_element_pass.inc"
 }  // namespace wide
 XML_WIDE_END
