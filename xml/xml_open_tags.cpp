@@ -6,40 +6,50 @@
 #include "xml/xml_token.h"
 
 // The tree holds the spelling of each open name: for each of its bytes and
-// for the NUL after it, three symbols below 16, whether a form of the name may
-// end before that byte (EndsForm), then the byte's high and low four bits. A
-// token matches a name exactly when the token's bytes spelled so, then a 1,
-// begin the name's spelling; so one walk of the token's length answers for
-// every open name at once. Each insertion adds at most two nodes (a leaf and
-// the node that splits an edge), and since tags close in the reverse order of
-// opening, a close undoes its insertion with one slot write.
+// for the NUL after it, two symbols below 16, the byte's high and low four
+// bits. A name's NUL ends its spelling, so none begins another, and a walk of
+// a token's spelling, one hop for each byte at most, reaches every open name
+// that the token begins. Whether one of those continues with a byte at which
+// a form may end (EndsForm) is then read off the few slots such bytes occupy.
+// Each insertion adds at most two nodes (a leaf and the node that splits an
+// edge), and since tags close in the reverse order of opening, a close undoes
+// its insertion with one slot write.
 
 namespace {
 
+// Byte `i` of the `length` bytes at `name`, its NUL at `length`.
+unsigned char ByteAt(const char* name, int32_t length, int32_t i) {
+  return i < length ? static_cast<unsigned char>(name[i]) : 0;
+}
+
 // Symbol `d` of the spelling of the `length` bytes at `name`.
 int Symbol(const char* name, int32_t length, int32_t d) {
-  const int32_t i = d / 3;
-  const unsigned char c = i < length ? static_cast<unsigned char>(name[i]) : 0;
-  switch (d - 3 * i) {
-    case 0: return EndsForm(char(c)) ? 1 : 0;
-    case 1: return c >> 4;
-    default: return c & 15;
-  }
+  const unsigned char c = ByteAt(name, length, d >> 1);
+  return d & 1 ? c & 15 : c >> 4;
 }
 
 // The first depth in [from, to) at which the spellings of a and b differ, or
-// `to`. Equal bytes spell alike, so whole bytes are compared as bytes.
-int32_t Diverge(const char* a, int32_t la, const char* b, int32_t lb, int32_t from, int32_t to) {
-  int32_t d = from;
-  for (; d < to && d % 3 != 0; ++d)
-    if (Symbol(a, la, d) != Symbol(b, lb, d)) return d;
-  int32_t i = d / 3;
-  const int32_t bytes = std::min({to / 3, la, lb});
-  while (i < bytes && a[i] == b[i]) ++i;
-  for (d = std::max(d, 3 * i); d < to; ++d)  // at most the three symbols of one byte
-    if (Symbol(a, la, d) != Symbol(b, lb, d)) return d;
+// `to`. The walk reached `from` along both, so at the byte that holds it a
+// difference lies in its symbol or the next: the first byte that differs
+// tells the depth.
+inline int32_t Diverge(const char* a, int32_t la, const char* b, int32_t lb, int32_t from, int32_t to) {
+  for (int32_t i = from >> 1; 2 * i < to; ++i) {
+    const unsigned x = ByteAt(a, la, i) ^ ByteAt(b, lb, i);
+    if (x != 0) return std::min(x > 15 ? 2 * i : 2 * i + 1, to);
+  }
   return to;
 }
+
+// For each high four bits, the low four bits (one bit each) of the bytes at
+// which a form may end.
+struct TFormLows {
+  uint16_t Lows[16];
+  constexpr TFormLows() : Lows() {
+    for (unsigned c = 0; c < 256; ++c)
+      if (XmlChar::Table.Class[c] & XmlChar::MATCH_TERM) Lows[c >> 4] |= uint16_t(1u << (c & 15));
+  }
+};
+constexpr TFormLows kFormLows;
 
 }  // namespace
 
@@ -96,7 +106,7 @@ void TXmlOpenTags::AddToTree(TEntry& entry) {
   const int32_t source = entry.Tag.Begin + 1;
   const char* name = Text + source;
   const int32_t length = entry.Tag.NameLength;
-  const int32_t total = 3 * (length + 1);
+  const int32_t total = 2 * (length + 1);
   TUndo& undo = entry.Undo;
   undo = TUndo{int32_t(Nodes.size()), -1, 0, 0};
   int32_t node = 0;
@@ -104,23 +114,19 @@ void TXmlOpenTags::AddToTree(TEntry& entry) {
   for (;;) {
     const int slot = Symbol(name, length, d);
     const int32_t c = Nodes[size_t(node)].Child[slot];
-    TNode leaf;
-    leaf.Depth = total;
-    leaf.Source = source;
-    leaf.Length = length;
-    if (c == 0) {
-      undo.Node = node;
-      undo.Slot = slot;
-      Nodes.push_back(leaf);
-      Nodes[size_t(node)].Child[slot] = undo.NodesBefore;
-      return;
-    }
-    const TNode child = Nodes[size_t(c)];
-    const int32_t e = Diverge(name, length, Text + child.Source, child.Length, d + 1, std::min(child.Depth, total));
-    // A name holds no NUL, so no spelling begins another: reaching the end
-    // of this one means reaching the leaf of the same name.
-    if (e == total) return;
-    if (e < child.Depth) {
+    int32_t e = total;
+    if (c != 0) {
+      const TNode& child = Nodes[size_t(c)];
+      e = Diverge(name, length, Text + child.Source, child.Length, d + 1, std::min(child.Depth, total));
+      // A name holds no NUL, so no spelling begins another: reaching the end
+      // of this one means reaching the leaf of the same name.
+      if (e == total) return;
+      if (e == child.Depth) {
+        node = c;
+        d = e;
+        continue;
+      }
+      // The edge to the child splits where the spellings part.
       TNode split;
       split.Depth = e;
       split.Source = child.Source;
@@ -128,23 +134,25 @@ void TXmlOpenTags::AddToTree(TEntry& entry) {
       split.Child[Symbol(Text + child.Source, child.Length, e)] = c;
       split.Child[Symbol(name, length, e)] = undo.NodesBefore + 1;
       Nodes.push_back(split);
-      Nodes.push_back(leaf);
-      undo.Node = node;
-      undo.Slot = slot;
       undo.Child = c;
-      Nodes[size_t(node)].Child[slot] = undo.NodesBefore;
-      return;
     }
-    node = c;
-    d = e;
+    TNode leaf;
+    leaf.Depth = total;
+    leaf.Source = source;
+    leaf.Length = length;
+    Nodes.push_back(leaf);
+    undo.Node = node;
+    undo.Slot = slot;
+    Nodes[size_t(node)].Child[slot] = undo.NodesBefore;
+    return;
   }
 }
 
 // Whether some open name has the `length` bytes at `name` as a form: whether
-// their spelling, then a 1, leads along the tree. The NUL after the bytes
-// supplies the 1, since a name's end ends a form.
+// their spelling leads along the tree to a name whose byte after them is one
+// at which a form may end.
 bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
-  const int32_t total = 3 * length + 1;
+  const int32_t total = 2 * length;
   int32_t node = 0;
   for (int32_t d = 0; d < total;) {
     const int32_t c = Nodes[size_t(node)].Child[Symbol(name, length, d)];
@@ -155,7 +163,26 @@ bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
     node = c;
     d = to;
   }
-  return true;
+  return FollowsWithFormEnd(node, length);
+}
+
+// Whether a name below `node`, whose names share their first `i` bytes, has
+// at byte `i` one at which a form may end. The node branches at that byte's
+// high or low bits, or lies beyond it and so holds one byte there.
+bool TXmlOpenTags::FollowsWithFormEnd(int32_t node, int32_t i) const {
+  const TNode& n = Nodes[size_t(node)];
+  const unsigned char c = ByteAt(Text + n.Source, n.Length, i);
+  if (n.Depth > 2 * i + 1) return EndsForm(char(c));
+  if (n.Depth == 2 * i + 1) {
+    for (uint32_t lows = kFormLows.Lows[c >> 4]; lows != 0; lows &= lows - 1)
+      if (n.Child[__builtin_ctz(lows)] != 0) return true;
+    return false;
+  }
+  for (int high = 0; high < 16; ++high) {
+    if (kFormLows.Lows[high] == 0 || n.Child[high] == 0) continue;
+    if (FollowsWithFormEnd(n.Child[high], i)) return true;  // one level down at most
+  }
+  return false;
 }
 
 int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {

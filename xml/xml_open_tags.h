@@ -82,6 +82,7 @@ private:
 
   void AddToTree(TEntry& entry);
   bool NamesAny(const char* name, int32_t length) const;
+  bool FollowsWithFormEnd(int32_t node, int32_t i) const;
 
   // Kept between passes: tags open at once in any usual document.
   static constexpr int32_t KEPT_ROOM = 70;

@@ -290,8 +290,10 @@ TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
 // walk of the stack gives: for names that share all but their last byte, a
 // name and its form before a terminator, names holding ' ' or '/' (which the
 // class accepts even though the scanner never makes them), the same name
-// open twice, and after closes have taken splits and leaves back out. Each
-// lookup runs with another tag innermost, so that the tree answers it.
+// open twice, after closes have taken splits and leaves back out, and for
+// a form that ends before one of several bytes sharing their high four bits,
+// or beside bytes that share none. Each lookup runs with another tag
+// innermost, so that the tree answers it.
 TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
   // "+name" opens, "-" closes the innermost, "?name" looks up.
   const char* const steps[] = {
@@ -299,7 +301,8 @@ TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
       "+a b", "?a",   "?a b",  "+c/d",  "?c",     "?c/d", "?c/",   "+e[1]", "+e[1]", "?e[1",
       "?e",   "-",    "?e",    "-",     "?e",     "-",    "?c",    "?a",    "-",     "?a",
       "?ppp", "-",    "?ppp",  "?pppr", "-",      "?pppr", "?pppq", "-",    "?pppq", "?r",
-      "+",    "?",    "-",     "?r",
+      "+abZ", "+ab[", "?ab",   "-",     "+abY",   "?ab",   "+abc",  "?ab",  "+ab]",  "?ab",
+      "?ab]", "-",    "-",     "-",     "-",      "?ab",   "+",     "?",    "-",     "?r",
   };
   std::string text = "z";  // the name of the innermost tag during lookups
   std::vector<int32_t> at;
