@@ -11,6 +11,7 @@
 #include "message/texts.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_wanted_names.h"
 
 namespace {
 
@@ -141,8 +142,9 @@ void TKiruMessage::ParseReply() {
 void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
   enum { SPLIT_COUNT, FULL_SCREEN_NO, LAYOUT_ATTRIBUTES };
   static constexpr std::string_view kLayout[LAYOUT_ATTRIBUTES] = {"SplitCount", "FullScreenNo"};
+  static const TXmlWantedNames kLayoutNames(kLayout);
   std::string_view layout[LAYOUT_ATTRIBUTES];
-  doc.GetAttributeViews(doc.CurIdx, kLayout, LAYOUT_ATTRIBUTES, layout);
+  doc.GetAttributeViews(doc.CurIdx, kLayoutNames, layout);
   RetScreenCount = NumberIn(layout[SPLIT_COUNT]);
   if (!IsValidSplitCount(RetScreenCount)) RetScreenCount = 0;
   RetFullScreenNo = NumberIn(layout[FULL_SCREEN_NO]);
@@ -152,10 +154,11 @@ void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
   Screens.BeginReport(RetScreenCount);
   enum { SCREEN_NO, NAMING, CAMERA_ID, VIDEO_STATE, STATUS, JOB_ATTRIBUTES };
   static constexpr std::string_view kJob[JOB_ATTRIBUTES] = {"ScreenNo", "Naming", "CameraID", "VideoState", "Status"};
+  static const TXmlWantedNames kJobNames(kJob);
   std::string_view job[JOB_ATTRIBUTES];
   doc.EnterElement();
   while (doc.FindElement("Job")) {
-    doc.GetAttributeViews(doc.CurIdx, kJob, JOB_ATTRIBUTES, job);
+    doc.GetAttributeViews(doc.CurIdx, kJobNames, job);
     const int32_t n = NumberIn(job[SCREEN_NO]);
     if (n < 0 || n >= RetScreenCount) continue;
     TScreenState& screen = Screens.Reported(n);
@@ -174,8 +177,9 @@ void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
 void TKiruMessage::ReadSystemRet(TXmlDoc& doc) {
   enum { CPU_USAGE, MEM_USAGE, TOTAL_MEM, SYSTEM_ATTRIBUTES };
   static constexpr std::string_view kSystem[SYSTEM_ATTRIBUTES] = {"CPUUsage", "MemUsage", "TotalMem"};
+  static const TXmlWantedNames kSystemNames(kSystem);
   std::string_view system[SYSTEM_ATTRIBUTES];
-  doc.GetAttributeViews(doc.CurIdx, kSystem, SYSTEM_ATTRIBUTES, system);
+  doc.GetAttributeViews(doc.CurIdx, kSystemNames, system);
   // "%d%%": the clamped percentage, then a percent sign.
   const int32_t cpu = std::clamp<int32_t>(NumberIn(system[CPU_USAGE]), 0, 100);
   char percent[8];

@@ -10,6 +10,7 @@
 #include "xml/xml_elem_pos.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_open_tags.h"
+#include "xml/xml_wanted_names.h"
 
 struct TXmlToken;
 
@@ -89,6 +90,8 @@ public:
   // until the text changes, or a null view (data() null) when it gives none.
   void GetAttributeViews(int32_t index, const std::string_view* names, int32_t count,
                          std::string_view* values) const;
+  // The same for names prepared once; values has a slot for each.
+  void GetAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
 
   // Building (xml_builder.cpp).
   bool AddElement(const char* name, const char* text, int flags);
@@ -125,6 +128,13 @@ private:
   // table forgets them.
   mutable int32_t AttributesOf = 0;  // the element they belong to, 0: none
   mutable std::vector<TXmlAttrSpan> Attributes;
+  // What the last readings of a few name sets matched, for the next tags'.
+  static constexpr int32_t MATCH_MEMOS = 4;
+  mutable TXmlMatchMemo Matched[MATCH_MEMOS];
+  mutable int32_t MatchedNext = 0;  // the slot a new name set takes
+  uint32_t MatchAttributes(const TXmlWantedNames& names, std::string_view* values) const;
+  uint32_t MatchFrom(TXmlMatchMemo& memo, int32_t j, const TXmlWantedNames& names, std::string_view* values,
+                     uint32_t open) const;
   // The markup an edit writes, put together here so that its storage serves
   // the next edit as well.
   std::string Scratch;

@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "xml/xml_char_class.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_inline.h"
 #include "xml/xml_token.h"
+#include "xml/xml_wanted_names.h"
 
 int32_t TXmlDoc::FindNextElement(int32_t parent, int32_t after, const char* name) const {
   int32_t candidate = after != 0 ? RecordAt(after).NextSib : RecordAt(parent).FirstChild;
@@ -52,31 +56,131 @@ std::string TXmlDoc::GetAttributeAt(int32_t index, const char* name) const {
 
 void TXmlDoc::GetAttributeViews(int32_t index, const std::string_view* names, int32_t count,
                                 std::string_view* values) const {
-  if (index <= 0 || index >= UsedCount || CurKind != 1) {
-    for (int32_t k = 0; k < count; ++k) values[k] = std::string_view();
-    return;
+  for (int32_t k = 0; k < count; k += TXmlWantedNames::MAX_NAMES) {
+    const int32_t part = std::min(count - k, TXmlWantedNames::MAX_NAMES);
+    GetAttributeViews(index, TXmlWantedNames(names + k, part), values + k);
   }
-  // One walk over the start tag serves every read of the element's
-  // attributes until the element changes or the text does.
-  if (AttributesOf != index) {
-    const TXmlElemPos& e = RecordAt(index);
-    AttributesOf = 0;
-    ListAttributes(Text().data(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
-    AttributesOf = index;
+}
+
+namespace {
+
+// The bytes of an entry's name of `length` bytes, 1 to MEMO_LENGTH, as two
+// words that are equal for two names of one length exactly when the names
+// are: two overlapping loads, read inside the name.
+XML_ALWAYS_INLINE void EntryWords(const char* name, int32_t length, uint64_t& head, uint64_t& tail) {
+  if (length >= 8) {
+    std::memcpy(&head, name, 8);
+    std::memcpy(&tail, name + length - 8, 8);
+  } else if (length >= 4) {
+    uint32_t h, t;
+    std::memcpy(&h, name, 4);
+    std::memcpy(&t, name + length - 4, 4);
+    head = h;
+    tail = t;
+  } else {
+    head = uint64_t(uint8_t(name[0])) | uint64_t(uint8_t(name[length / 2])) << 8;
+    tail = uint8_t(name[length - 1]);
   }
+}
+
+// The value of entry `a`, given to every name in `gives`.
+XML_ALWAYS_INLINE void Give(const char* text, const TXmlAttrSpan& a, uint32_t gives, std::string_view* values) {
+  const std::string_view value(text + a.ValueStart, size_t(a.ValueEnd - a.ValueStart + 1));
+  values[__builtin_ctz(gives)] = value;
+  for (gives &= gives - 1; gives != 0; gives &= gives - 1) values[__builtin_ctz(gives)] = value;
+}
+
+}  // namespace
+
+// Entries in order, each against the names still without a value that its
+// length allows, so that each name takes the first entry that matches it.
+// Returns the names given a value.
+XML_ALWAYS_INLINE uint32_t TXmlDoc::MatchAttributes(const TXmlWantedNames& names, std::string_view* values) const {
   const char* const text = Text().data();
-  for (int32_t k = 0; k < count; ++k) {
-    const std::string_view name = names[k];
-    values[k] = std::string_view();
-    if (name.empty()) continue;  // entry names never are
-    // The first entry that matches gives the value; one that differs in its
-    // first byte is passed without comparing more.
-    for (const TXmlAttrSpan& a : Attributes) {
-      if (text[a.NameStart] != name[0] ||
-          !IsFormOf(text + a.NameStart, size_t(a.NameEnd - a.NameStart + 1), name))
-        continue;
-      values[k] = std::string_view(text + a.ValueStart, size_t(a.ValueEnd - a.ValueStart + 1));
-      break;
+  // A reader alternates between a few name sets (one per kind of element),
+  // each remembered in a slot of its own; a new set takes the slot longest
+  // unused.
+  int32_t slot = 0;
+  while (slot < MATCH_MEMOS && Matched[slot].NamesId != names.Id()) ++slot;
+  const bool known = slot < MATCH_MEMOS;
+  if (!known) {
+    slot = MatchedNext;
+    MatchedNext = (MatchedNext + 1) % MATCH_MEMOS;
+  }
+  TXmlMatchMemo& memo = Matched[slot];
+  const int32_t entries = int32_t(Attributes.size());
+  uint32_t open = names.Wanted();
+  int32_t j = 0;
+  if (known) {
+    // While every entry so far is the one at its place last time, the names
+    // still open are the ones that were, and an entry of the same bytes gives
+    // what it gave then.
+    for (const int32_t same = std::min(entries, memo.Count); j < same; ++j) {
+      const TXmlAttrSpan& a = Attributes[size_t(j)];
+      const int32_t length = a.NameEnd - a.NameStart + 1;
+      const TXmlMatchMemo::TEntry& last = memo.Entries[j];
+      if (last.Length != length) break;
+      uint64_t head, tail;
+      EntryWords(text + a.NameStart, length, head, tail);
+      if (last.Head != head || last.Tail != tail) break;
+      if (last.Gives == 0) continue;
+      Give(text, a, last.Gives, values);
+      open &= ~last.Gives;
+      if (open == 0) return names.Wanted();
+    }
+  } else {
+    memo.NamesId = names.Id();
+    memo.Count = 0;
+  }
+  if (j < entries && open != 0) open = MatchFrom(memo, j, names, values, open);
+  return names.Wanted() & ~open;
+}
+
+void TXmlDoc::GetAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const {
+  uint32_t given = 0;
+  if (index > 0 && index < UsedCount && CurKind == 1) {
+    // One walk over the start tag serves every read of the element's
+    // attributes until the element changes or the text does.
+    if (AttributesOf != index) {
+      const TXmlElemPos& e = RecordAt(index);
+      AttributesOf = 0;
+      ListAttributes(Text().data(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
+      AttributesOf = index;
+    }
+    given = MatchAttributes(names, values);
+  }
+  for (uint32_t k = names.All() & ~given; k != 0; k &= k - 1) values[__builtin_ctz(k)] = std::string_view();
+}
+
+// The matching name by name from entry j on, remembered for the next tag.
+uint32_t TXmlDoc::MatchFrom(TXmlMatchMemo& memo, int32_t j, const TXmlWantedNames& names, std::string_view* values,
+                           uint32_t open) const {
+  const char* const text = Text().data();
+  const int32_t entries = int32_t(Attributes.size());
+  for (; j < entries && open != 0; ++j) {
+    const TXmlAttrSpan& a = Attributes[size_t(j)];
+    const int32_t length = a.NameEnd - a.NameStart + 1;
+    const char* const entry = text + a.NameStart;
+    uint32_t gives = 0;
+    for (uint32_t maybe = names.MayMatch(length) & open; maybe != 0; maybe &= maybe - 1) {
+      const int32_t k = __builtin_ctz(maybe);
+      const std::string_view name = names.Name(k);
+      if (name[0] == entry[0] &&
+          (length < TXmlWantedNames::SHORT_LENGTHS ? SameBytes(name.data(), entry, size_t(length))
+                                                   : IsFormOf(entry, size_t(length), name)))
+        gives |= uint32_t{1} << k;
+    }
+    if (j < TXmlMatchMemo::ENTRIES) {
+      TXmlMatchMemo::TEntry& last = memo.Entries[j];
+      last.Length = length <= TXmlMatchMemo::MEMO_LENGTH ? length : 0;
+      last.Gives = gives;
+      if (last.Length) EntryWords(entry, length, last.Head, last.Tail);
+      memo.Count = j + 1;
+    }
+    if (gives != 0) {
+      Give(text, a, gives, values);
+      open &= ~gives;
     }
   }
+  return open;
 }

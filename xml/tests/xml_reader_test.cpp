@@ -4,9 +4,12 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_wanted_names.h"
 
 namespace {
 
@@ -251,6 +254,50 @@ TEST(GetAttributeViews, AgreeWithGetAttributeOnRandomTags) {
     for (size_t k = 0; k < std::size(names); ++k) {
       const std::string alone = doc.GetAttribute(std::string(names[k]).c_str());
       ASSERT_EQ(UnescapeText(values[k].data(), int(values[k].size())), alone) << text << " / " << names[k];
+    }
+  }
+}
+
+// A prepared name set read over sibling after sibling, as a reply is read:
+// the tags mostly repeat the last one's names in the same order, and every
+// change (a name of the same length with other bytes, one more or one less,
+// another order, a form) must still give what the walk for each name gives.
+TEST(GetAttributeViews, PreparedNamesAgreeWithGetAttributeOverSiblings) {
+  static const char* const shapes[][4] = {
+      {"ab", "a", "c", "b"}, {"ab", "a", "c"}, {"ab", "a", "c", "b[1]"}, {"ax", "a", "c", "b"},
+      {"a", "ab", "c", "b"}, {"c", "b", "ab", "a"}, {"ab", "ab", "a", "x"}, {"abcdefghijklmnopq", "a", "c", "b"},
+      {"alpha", "a", "c"}, {"alphx", "a", "c"}, {"abcdefghijkl", "b"}, {"abcdefghijkx", "b"}};
+  static constexpr std::string_view kNames[] = {"a", "ab", "b", "c", "a[1]", "abcdefghijklmnopq", "", "c/x", "alpha",
+                                                "abcdefghijkl"};
+  static const TXmlWantedNames kPrepared(kNames);
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    std::string text = "<r>";
+    const size_t usual = rng() % std::size(shapes);
+    for (int e = 0; e < 12; ++e) {
+      const auto& shape = shapes[rng() % 4 ? usual : rng() % std::size(shapes)];
+      text += "<e";
+      for (const char* name : shape)
+        if (name) text += std::string(" ") + name + "='" + std::to_string(rng() % 100) + "'";
+      text += "/>";
+    }
+    text += "</r>";
+    TXmlDoc doc;
+    ASSERT_TRUE(doc.SetText(text.c_str()));
+    // All tags read with the prepared set first, so that nothing else takes
+    // the place of what it remembers; then each name alone.
+    std::vector<std::pair<int32_t, std::string>> prepared;
+    ASSERT_TRUE(doc.FindElement("r") && doc.EnterElement());
+    while (doc.FindElement("e")) {
+      std::string_view values[std::size(kNames)];
+      doc.GetAttributeViews(doc.CurIdx, kPrepared, values);
+      for (const std::string_view v : values) prepared.emplace_back(doc.CurIdx, v.data() ? "=" + std::string(v) : "none");
+    }
+    ASSERT_EQ(prepared.size(), 12 * std::size(kNames));
+    for (size_t at = 0; at < prepared.size(); ++at) {
+      const std::string_view name = kNames[at % std::size(kNames)];
+      const std::string alone = doc.GetAttributeAt(prepared[at].first, std::string(name).c_str());
+      ASSERT_EQ(prepared[at].second, alone.empty() ? "none" : "=" + alone) << text << " / " << name;
     }
   }
 }
