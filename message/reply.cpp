@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -42,15 +43,7 @@ int32_t ReadNumber(std::string_view text, size_t& stop) {
 // its references are replaced. The bytes the reading passed are blanks, a
 // sign and digits, none of them a reference, so only one standing where it
 // stopped can change the number: the text is unescaped only then.
-int32_t NumberIn(std::string_view raw) {
-  // Most values are a few digits and nothing else: up to 9 of them cannot
-  // leave the 32-bit range, and the number is read without the general way.
-  if (raw.size() - 1 < 9) {
-    int32_t digits = 0;
-    size_t i = 0;
-    for (; i < raw.size() && static_cast<unsigned char>(raw[i] - '0') < 10; ++i) digits = digits * 10 + (raw[i] - '0');
-    if (i == raw.size()) return digits;
-  }
+int32_t NumberInText(std::string_view raw) {
   size_t stop;
   const int32_t number = ReadNumber(raw, stop);
   if (stop == raw.size() || raw[stop] != '&') return number;
@@ -59,10 +52,46 @@ int32_t NumberIn(std::string_view raw) {
   return ReadNumber(text, stop);
 }
 
+// Most values are a few digits and nothing else: up to 9 of them cannot
+// leave the 32-bit range, and the number is read inline, without the
+// general reading.
+inline int32_t NumberIn(std::string_view raw) {
+  if (raw.size() - 1 < 9) {
+    int32_t digits = 0;
+    size_t i = 0;
+    for (; i < raw.size() && static_cast<unsigned char>(raw[i] - '0') < 10; ++i) digits = digits * 10 + (raw[i] - '0');
+    if (i == raw.size()) return digits;
+  }
+  return NumberInText(raw);
+}
+
+// Whether `raw` equals `held`'s `length` bytes and holds no '&', from one
+// pass of words: two that may overlap for up to 16 bytes, as most texts are.
+bool SameWithoutReference(const char* held, const char* raw, size_t length) {
+  const auto differs = [held, raw](auto word, size_t at) {
+    using TWord = decltype(word);
+    TWord x, y;
+    std::memcpy(&x, raw + at, sizeof x);
+    std::memcpy(&y, held + at, sizeof y);
+    constexpr TWord ones = TWord(~TWord{0}) / 0xFF;  // 0x01 in every byte
+    const TWord amp = x ^ TWord(ones * '&');          // a zero byte where x holds '&'
+    return x != y || ((amp - ones) & ~amp & TWord(ones * 0x80)) != 0;
+  };
+  size_t at = 0;
+  for (; length - at > 16; at += 8)
+    if (differs(uint64_t(), at)) return false;
+  const size_t left = length - at;
+  if (left >= 8) return !differs(uint64_t(), at) && !differs(uint64_t(), length - 8);
+  if (left >= 4) return !differs(uint32_t(), at) && !differs(uint32_t(), length - 4);
+  for (; at < length; ++at)
+    if (raw[at] != held[at] || raw[at] == '&') return false;
+  return true;
+}
+
 // A monitor asked again mostly reports the texts of its last reply: a text
 // without references that equals the one held is not copied again.
 void AssignText(std::string& to, std::string_view raw) {
-  if (to == raw && (raw.empty() || !std::memchr(raw.data(), '&', raw.size()))) return;
+  if (to.size() == raw.size() && SameWithoutReference(to.data(), raw.data(), raw.size())) return;
   AssignUnescaped(to, raw.data(), raw.size());
 }
 

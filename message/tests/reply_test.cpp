@@ -369,6 +369,33 @@ TEST(Reply, RepeatedTextsReadAsTheyStand) {
   }
 }
 
+// The same with the reference and the byte that differs at every place of
+// texts from 1 to 24 bytes long, which the comparison reads in words.
+TEST(Reply, RepeatedTextsOfEveryLengthReadAsTheyStand) {
+  TKiruMessage m;
+  for (size_t length = 1; length <= 24; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string plain(length, 'c');
+      Take(m, OneJob("Naming=\"" + plain + "\""));
+      std::string other = plain;
+      other[at] = 'd';
+      Take(m, OneJob("Naming=\"" + other + "\""));
+      ExpectShown(m, 0, {0, kIdle, other, ""});
+      // "&amp;" held, then the same bytes again, which read as "&".
+      std::string escaped = plain;
+      escaped.replace(at, 1, "&amp;amp;");
+      Take(m, OneJob("Naming=\"" + escaped + "\""));
+      std::string held = plain;
+      held.replace(at, 1, "&amp;");
+      ExpectShown(m, 0, {0, kIdle, held, ""});
+      Take(m, OneJob("Naming=\"" + held + "\""));
+      std::string shown = plain;
+      shown.replace(at, 1, "&");
+      ExpectShown(m, 0, {0, kIdle, shown, ""});
+    }
+  }
+}
+
 TEST(Reply, LargestBodyIsTakenWhole) {
   const uint32_t length = 0x1000000;
   const std::string head = "<Message><QueryScreenRet SplitCount=\"1\"><Job ScreenNo=\"0\" Status=\"1\"/></QueryScreenRet>";
