@@ -12,6 +12,7 @@
 #include "message/texts.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_inline.h"
 #include "xml/xml_wanted_names.h"
 
 namespace {
@@ -67,7 +68,7 @@ inline int32_t NumberIn(std::string_view raw) {
 
 // Whether `raw` equals `held`'s `length` bytes and holds no '&', from one
 // pass of words: two that may overlap for up to 16 bytes, as most texts are.
-bool SameWithoutReference(const char* held, const char* raw, size_t length) {
+XML_ALWAYS_INLINE bool SameWithoutReference(const char* held, const char* raw, size_t length) {
   const auto differs = [held, raw](auto word, size_t at) {
     using TWord = decltype(word);
     TWord x, y;
@@ -90,7 +91,7 @@ bool SameWithoutReference(const char* held, const char* raw, size_t length) {
 
 // A monitor asked again mostly reports the texts of its last reply: a text
 // without references that equals the one held is not copied again.
-void AssignText(std::string& to, std::string_view raw) {
+XML_ALWAYS_INLINE void AssignText(std::string& to, std::string_view raw) {
   if (to.size() == raw.size() && SameWithoutReference(to.data(), raw.data(), raw.size())) return;
   AssignUnescaped(to, raw.data(), raw.size());
 }
