@@ -162,7 +162,7 @@ private:
   bool ParseDocument();
   int32_t BuildElementTree(TXmlToken& token);
 
-  int32_t FindNextElement(int32_t parent, int32_t after, const char* name) const;
+  int32_t FirstNamed(int32_t candidate, const char* name) const;
 
   bool KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, const std::string& v) const;
   int32_t InsertMarkup(int32_t parent, int32_t& after, int flags, std::string& markup, int32_t& offset);

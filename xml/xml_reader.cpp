@@ -9,9 +9,9 @@
 #include "xml/xml_token.h"
 #include "xml/xml_wanted_names.h"
 
-int32_t TXmlDoc::FindNextElement(int32_t parent, int32_t after, const char* name) const {
-  int32_t candidate = after != 0 ? RecordAt(after).NextSib : RecordAt(parent).FirstChild;
-  if (name == nullptr || *name == '\0') return candidate;
+// The first of `candidate` and the siblings behind it whose tag names a form
+// of `name`.
+XML_ALWAYS_INLINE int32_t TXmlDoc::FirstNamed(int32_t candidate, const char* name) const {
   const char* const text = Text().data();
   for (; candidate != 0; candidate = RecordAt(candidate).NextSib) {
     const int32_t at = RecordAt(candidate).Offset + 1;
@@ -33,7 +33,8 @@ int32_t TXmlDoc::FindNextElement(int32_t parent, int32_t after, const char* name
 
 bool TXmlDoc::FindElement(const char* name) {
   if (Capacity == 0) return false;
-  const int32_t found = FindNextElement(ParentIdx, CurIdx, name);
+  int32_t found = CurIdx != 0 ? RecordAt(CurIdx).NextSib : RecordAt(ParentIdx).FirstChild;
+  if (name != nullptr && *name != '\0') found = FirstNamed(found, name);
   if (found == 0) return false;
   CurIdx = found;
   ParentIdx = RecordAt(found).Parent;
@@ -123,9 +124,10 @@ XML_ALWAYS_INLINE uint32_t TXmlDoc::MatchAttributes(const TXmlWantedNames& names
       uint64_t head, tail;
       EntryWords(text + a.NameStart, length, head, tail);
       if (last.Head != head || last.Tail != tail) break;
-      if (last.Gives == 0) continue;
-      Give(text, a, last.Gives, values);
-      open &= ~last.Gives;
+      const uint32_t gives = last.Gives;
+      if (gives == 0) continue;
+      Give(text, a, gives, values);
+      open &= ~gives;
       if (open == 0) return names.Wanted();
     }
   } else {
