@@ -11,9 +11,9 @@
 // a token's spelling, one hop for each byte at most, reaches every open name
 // that the token begins. Whether one of those continues with a byte at which
 // a form may end (EndsForm) is then read off the few slots such bytes occupy.
-// Each insertion adds at most two nodes (a leaf and the node that splits an
-// edge), and since tags close in the reverse order of opening, a close undoes
-// its insertion with one slot write.
+// Each insertion adds a leaf and at most one node (where it splits an edge),
+// and since tags close in the reverse order of opening, a close undoes its
+// insertion with one slot write.
 
 namespace {
 
@@ -99,12 +99,18 @@ void TXmlOpenTags::Pop() {
   Nodes.resize(size_t(undo.NodesBefore));
 }
 
+TXmlOpenTags::TEdge TXmlOpenTags::EdgeOf(int32_t slot) const {
+  if (slot >= 0) return Nodes[size_t(slot)].Edge;
+  const TXmlMarkup& tag = Entries[~slot].Tag;
+  return TEdge{2 * (tag.NameLength + 1), tag.Begin + 1, tag.NameLength};
+}
+
 // A start tag's name follows its '<' in the text, which stays unchanged, so
 // the tree keeps only offsets. The pass refuses tags longer than a record can
 // hold, so the spelling's depth stays far below the range of int32_t.
-void TXmlOpenTags::AddToTree(TEntry& entry) {
-  const int32_t source = entry.Tag.Begin + 1;
-  const char* name = Text + source;
+void TXmlOpenTags::AddToTree(int32_t pos) {
+  TEntry& entry = Entries[pos];
+  const char* name = Text + entry.Tag.Begin + 1;
   const int32_t length = entry.Tag.NameLength;
   const int32_t total = 2 * (length + 1);
   TUndo& undo = entry.Undo;
@@ -114,12 +120,13 @@ void TXmlOpenTags::AddToTree(TEntry& entry) {
   for (;;) {
     const int slot = Symbol(name, length, d);
     const int32_t c = Nodes[size_t(node)].Child[slot];
-    int32_t e = total;
+    int32_t set = ~pos;
     if (c != 0) {
-      const TNode& child = Nodes[size_t(c)];
-      e = Diverge(name, length, Text + child.Source, child.Length, d + 1, std::min(child.Depth, total));
+      const TEdge child = EdgeOf(c);
+      const int32_t e = Diverge(name, length, Text + child.Source, child.Length, d + 1, std::min(child.Depth, total));
       // A name holds no NUL, so no spelling begins another: reaching the end
-      // of this one means reaching the leaf of the same name.
+      // of this one means reaching the leaf of the same name, and reaching
+      // the end of an edge short of it, a node.
       if (e == total) return;
       if (e == child.Depth) {
         node = c;
@@ -128,52 +135,49 @@ void TXmlOpenTags::AddToTree(TEntry& entry) {
       }
       // The edge to the child splits where the spellings part.
       TNode split;
-      split.Depth = e;
-      split.Source = child.Source;
-      split.Length = child.Length;
+      split.Edge = TEdge{e, child.Source, child.Length};
       split.Child[Symbol(Text + child.Source, child.Length, e)] = c;
-      split.Child[Symbol(name, length, e)] = undo.NodesBefore + 1;
+      split.Child[Symbol(name, length, e)] = ~pos;
       Nodes.push_back(split);
       undo.Child = c;
+      set = undo.NodesBefore;
     }
-    TNode leaf;
-    leaf.Depth = total;
-    leaf.Source = source;
-    leaf.Length = length;
-    Nodes.push_back(leaf);
     undo.Node = node;
     undo.Slot = slot;
-    Nodes[size_t(node)].Child[slot] = undo.NodesBefore;
+    Nodes[size_t(node)].Child[slot] = set;
     return;
   }
 }
 
 // Whether some open name has the `length` bytes at `name` as a form: whether
 // their spelling leads along the tree to a name whose byte after them is one
-// at which a form may end.
+// at which a form may end. Only a node's edge reaches short of a name's NUL,
+// which a token never holds, so the walk ends in a node or a leaf at `total`.
 bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
   const int32_t total = 2 * length;
-  int32_t node = 0;
+  int32_t at = 0;
   for (int32_t d = 0; d < total;) {
-    const int32_t c = Nodes[size_t(node)].Child[Symbol(name, length, d)];
+    const int32_t c = Nodes[size_t(at)].Child[Symbol(name, length, d)];
     if (c == 0) return false;
-    const TNode& child = Nodes[size_t(c)];
+    const TEdge child = EdgeOf(c);
     const int32_t to = std::min(child.Depth, total);
     if (Diverge(name, length, Text + child.Source, child.Length, d + 1, to) < to) return false;
-    node = c;
+    at = c;
     d = to;
   }
-  return FollowsWithFormEnd(node, length);
+  return FollowsWithFormEnd(at, length);
 }
 
-// Whether a name below `node`, whose names share their first `i` bytes, has
-// at byte `i` one at which a form may end. The node branches at that byte's
-// high or low bits, or lies beyond it and so holds one byte there.
-bool TXmlOpenTags::FollowsWithFormEnd(int32_t node, int32_t i) const {
-  const TNode& n = Nodes[size_t(node)];
-  const unsigned char c = ByteAt(Text + n.Source, n.Length, i);
-  if (n.Depth > 2 * i + 1) return EndsForm(char(c));
-  if (n.Depth == 2 * i + 1) {
+// Whether a name below `slot`, whose names share their first `i` bytes, has
+// at byte `i` one at which a form may end. A node branches at that byte's
+// high or low bits, or lies beyond it and so holds one byte there, as a leaf
+// always does.
+bool TXmlOpenTags::FollowsWithFormEnd(int32_t slot, int32_t i) const {
+  const TEdge edge = EdgeOf(slot);
+  const unsigned char c = ByteAt(Text + edge.Source, edge.Length, i);
+  if (edge.Depth > 2 * i + 1) return EndsForm(char(c));
+  const TNode& n = Nodes[size_t(slot)];
+  if (edge.Depth == 2 * i + 1) {
     for (uint32_t lows = kFormLows.Lows[c >> 4]; lows != 0; lows &= lows - 1)
       if (n.Child[__builtin_ctz(lows)] != 0) return true;
     return false;
@@ -188,7 +192,7 @@ bool TXmlOpenTags::FollowsWithFormEnd(int32_t node, int32_t i) const {
 int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
   if (Count > 0 && TokenMatches(token, NameAt(Count - 1))) return Count - 1;
   if (Nodes.empty()) Nodes.emplace_back();
-  for (; InTree < Count; ++InTree) AddToTree(Entries[InTree]);
+  for (; InTree < Count; ++InTree) AddToTree(InTree);
   if (!NamesAny(Text + token.Start, token.End - token.Start + 1)) return -1;
   for (int32_t pos = Count - 2; pos >= 0; --pos)  // the innermost was tried above
     if (TokenMatches(token, NameAt(pos))) return pos;

@@ -57,8 +57,8 @@ public:
   int32_t FindMatch(const TXmlToken& token);
 
 private:
-  // What inserting one name changed in the tree: the nodes from NodesBefore
-  // on were added and hang from one slot, which held Child before.
+  // What inserting one name changed in the tree: the node from NodesBefore
+  // on, if any, was added, and one slot, which held Child before, was set.
   struct TUndo {
     int32_t NodesBefore = 0;
     int32_t Node = -1;  // -1: the name was in the tree already
@@ -71,18 +71,24 @@ private:
     int32_t Mark = 0;
     TUndo Undo;
   };
-  // A tree node and the edge above it: the symbols from the parent's depth up
-  // to Depth of the spelling of the name at Source (Length bytes) in the text.
-  struct TNode {
-    int32_t Child[16] = {};
+  // The edge above a node or leaf: the symbols from the parent's depth up to
+  // Depth of the spelling of the name at Source (Length bytes) in the text.
+  struct TEdge {
     int32_t Depth = 0;
     int32_t Source = 0;
     int32_t Length = 0;
   };
+  // A slot holds 0 when empty, a node's index, or for a leaf ~pos of the
+  // open tag whose name it ends, which needs no node of its own.
+  struct TNode {
+    TEdge Edge;
+    int32_t Child[16] = {};
+  };
 
-  void AddToTree(TEntry& entry);
+  TEdge EdgeOf(int32_t slot) const;
+  void AddToTree(int32_t pos);
   bool NamesAny(const char* name, int32_t length) const;
-  bool FollowsWithFormEnd(int32_t node, int32_t i) const;
+  bool FollowsWithFormEnd(int32_t slot, int32_t i) const;
 
   // Kept between passes: tags open at once in any usual document.
   static constexpr int32_t KEPT_ROOM = 70;
