@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "xml/xml_char_class.h"
+#include "xml/xml_token.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ size_t DecodeReference(const char* text, size_t i, size_t length, std::string& o
   }
   for (const TNamedEntity& entity : kNamedEntities) {
     if (i + 1 + entity.Length <= length && text[i + 1] == entity.Name[0] &&
-        std::memcmp(text + i + 1, entity.Name, entity.Length) == 0) {
+        SameBytes(text + i + 1, entity.Name, entity.Length)) {
       out += entity.Character;
       return entity.Length + 1;
     }
@@ -195,7 +196,7 @@ void AssignUnescaped(std::string& out, const char* text, size_t length) {
     // at once, up to its last, which may start one.
     size_t last = at;
     while (last + 1 < length && text[last + 1] == '&') ++last;
-    out.append(last - at, '&');
+    if (last > at) out.append(last - at, '&');
     const size_t used = DecodeReference(text, last, length, out);
     if (used) {
       i = last + used;
