@@ -215,7 +215,9 @@ void TKiruMessage::ReadSystemRet(TXmlDoc& doc) {
   char percent[8];
   char* end = std::to_chars(percent, percent + sizeof percent, cpu).ptr;
   *end++ = '%';
-  RetCPUUtilization.assign(percent, size_t(end - percent));
+  // Mostly the figure of the last reply again.
+  const std::string_view figure(percent, size_t(end - percent));
+  if (RetCPUUtilization != figure) RetCPUUtilization = figure;
   AssignTextOrUnknown(RetMemUtilization, system[MEM_USAGE]);
   AssignTextOrUnknown(RetTotalMem, system[TOTAL_MEM]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "message/screen_state.h"
@@ -29,7 +30,13 @@ public:
   void BeginReport(int32_t n);
   TScreenState& Reported(int32_t i) {
     TScreenState& record = records_[static_cast<size_t>(i)];
-    if (!reported_[static_cast<size_t>(i)]) FirstReported(i);
+    // The record's long texts give their storage back before the caller
+    // writes it for the first time in the report.
+    if (!reported_[static_cast<size_t>(i)]) {
+      reported_[static_cast<size_t>(i)] = 1;
+      ReleaseIfLong(record.CameraNaming);
+      ReleaseIfLong(record.VideoStatusDesp);
+    }
     return record;
   }
   void EndReport();
@@ -41,7 +48,14 @@ private:
     static const TScreenState record;
     return record;
   }
-  void FirstReported(int32_t i);
+  // A text longer than this gives its storage back when its record is
+  // dropped or written again, so that one long reply does not leave its size
+  // held by the message.
+  static constexpr size_t kKeptTextCapacity = 256;
+  static void ReleaseIfLong(std::string& text) {
+    if (text.capacity() > kKeptTextCapacity) std::string().swap(text);
+  }
+  static void MakeDefault(TScreenState& record, const TScreenState& defaults);
 
   std::vector<TScreenState> records_;  // the first count_ in use, the rest default records
   std::vector<uint8_t> reported_;      // 1 for each of the first count_ the report gave
