@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "xml/xml_char_class.h"
+#include "xml/xml_plain_tag.h"
 
 using XmlChar::Is;
 using XmlChar::SkipUntil;
@@ -181,6 +182,9 @@ static int32_t ListPlainAttributes(const char* text, int32_t p, std::vector<TXml
 // it (an "=" and a value, or anything else, which makes the name its own
 // value) is read here as the walk goes on, since it reads the same tokens.
 void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out) {
+#if defined(XML_PLAIN_TAG_MASKS)
+  if (ListPlainTag(text, next, limit, out)) return;
+#endif
   out.clear();
   TXmlToken token(text);
   bool tagNamePassed = false;

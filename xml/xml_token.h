@@ -88,5 +88,7 @@ bool FindAttribute(TXmlToken& token, const char* name, int32_t limit = INT32_MAX
 // Every attribute name of the start tag from `next` on (right after its
 // '<'), in order, read by the walk of FindAttribute with the same `limit`:
 // the first entry whose name matches a name gives FindAttribute's value for
-// it, and no entry matching means FindAttribute returns false.
+// it, and no entry matching means FindAttribute returns false. The limit
+// lies within the text, and the text holds no NUL before the byte after it,
+// which may be read.
 void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "xml/xml_markup.h"
+#include "xml/xml_plain_tag.h"
 #include "xml/xml_token.h"
 
 namespace {
@@ -148,12 +150,39 @@ TEST(XmlToken, FindAttributeRecordsTheGapInFrontOfTheName) {
   EXPECT_EQ(bare.Next, 5);
 }
 
+// Whether `spans`, the entries of the tag from `next` on, answer each name as
+// the walk for that name does: the first entry that matches gives its value,
+// and none matching means the walk finds nothing.
+::testing::AssertionResult AnswersAsFindAttribute(const std::string& text, int32_t next, int32_t limit,
+                                                   const std::vector<TXmlAttrSpan>& spans,
+                                                   const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    TXmlToken walk(text.c_str());
+    walk.Next = next;
+    const bool found = FindAttribute(walk, name.c_str(), limit);
+    const TXmlAttrSpan* first = nullptr;
+    for (const TXmlAttrSpan& a : spans) {
+      TXmlToken t(text.c_str());
+      t.Start = a.NameStart;
+      t.End = a.NameEnd;
+      if (TokenMatches(t, name.c_str())) {
+        first = &a;
+        break;
+      }
+    }
+    if (found != (first != nullptr) || (found && (walk.Start != first->ValueStart || walk.End != first->ValueEnd)))
+      return ::testing::AssertionFailure() << text.substr(size_t(next) - 1) << " / " << name << " / limit "
+                                           << limit - next + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The one walk that lists a tag's attributes answers every name as the walk
 // for that name does: random tags of the bytes that steer the walk, names
 // that match some of their tokens, limits inside and behind the tag.
 TEST(XmlToken, ListAttributesAnswersAsFindAttributeDoes) {
   static const char* const pieces[] = {"a", "b", "k", "ab", " ", "\t", "=", "\"", "'", ">", "/", "?", "[", "x y"};
-  static const char* const names[] = {"a", "b", "k", "ab", "a[1]", "b=", "", "k/x", "abc"};
+  const std::vector<std::string> names = {"a", "b", "k", "ab", "a[1]", "b=", "", "k/x", "abc"};
   std::mt19937 rng(7);
   std::vector<TXmlAttrSpan> spans;
   for (int round = 0; round < 200000; ++round) {
@@ -162,27 +191,65 @@ TEST(XmlToken, ListAttributesAnswersAsFindAttributeDoes) {
     const int32_t size = int32_t(text.size());
     const int32_t limit = rng() % 2 ? size - 1 : int32_t(rng() % uint32_t(size));
     ListAttributes(text.c_str(), 1, limit, spans);
-    for (const char* name : names) {
-      TXmlToken walk(text.c_str());
-      walk.Next = 1;
-      const bool found = FindAttribute(walk, name, limit);
-      const TXmlAttrSpan* first = nullptr;
-      for (const TXmlAttrSpan& a : spans) {
-        TXmlToken t(text.c_str());
-        t.Start = a.NameStart;
-        t.End = a.NameEnd;
-        if (TokenMatches(t, name)) {
-          first = &a;
-          break;
-        }
-      }
-      ASSERT_EQ(found, first != nullptr) << text << " / " << name;
-      if (found) {
-        ASSERT_EQ(walk.Start, first->ValueStart) << text << " / " << name;
-        ASSERT_EQ(walk.End, first->ValueEnd) << text << " / " << name;
-      }
-    }
+    ASSERT_TRUE(AnswersAsFindAttribute(text, 1, limit, spans, names));
   }
+}
+
+// Tags of the usual shape, and the near misses that must not read as it,
+// inside texts long enough for the tag's bytes to be read in masks: every
+// list made, by either kind of lanes, answers as the walk does.
+TEST(XmlToken, UsualTagsReadOffMasksAnswerAsFindAttributeDoes) {
+  static const char* const names[] = {"Job", "ScreenNo", "a", "x1", "\xD5\xFD", "k-y", "n:s", "a<b", "A\x01", "q\"", "w'"};
+  static const char* const values[] = {"", "1", "abc def", "\xD5\xFD\xB3\xA3", "a>b", "x/y?z", "it's",
+                                       "say \"hi\"", "=", "\t", "a\r\nb"};
+  static const char* const gaps[] = {" ", " ", " ", "  ", "\t", "\r\n", "", "\x0b"};
+  static const char* const ends[] = {"/>", ">", " />", "?>", " >", "", "/", "\r\n/>"};
+  std::mt19937 rng(11);
+  const auto pick = [&rng](const auto& table) { return table[rng() % std::size(table)]; };
+  std::vector<TXmlAttrSpan> spans;
+#if defined(XML_PLAIN_TAG_MASKS)
+  int32_t read = 0;
+#endif
+  for (int round = 0; round < 100000; ++round) {
+    // Odd bytes come seldom in half the tags, so that many are of the usual shape.
+    const uint32_t odd = round % 2 ? 8 : 200;
+    std::string text(rng() % 200, 'z');
+    const int32_t next = int32_t(text.size()) + 1;
+    text += '<';
+    text += pick(names);
+    std::vector<std::string> asked = {"", "a[1]", "Sc"};
+    for (int n = int(rng() % 12); n > 0; --n) {
+      text += rng() % odd == 0 ? pick(gaps) : " ";
+      const std::string name = rng() % odd == 0 ? pick(names) : names[rng() % 7];
+      asked.push_back(name);
+      text += name;
+      if (rng() % odd != 0) text += '=';
+      const char quote = rng() % odd == 0 ? "\"' "[rng() % 3] : "\"'"[rng() % 2];
+      if (quote != ' ') text += quote;
+      text += pick(values);
+      if (quote != ' ' && rng() % odd != 0) text += quote;
+    }
+    text += pick(ends);
+    if (rng() % 2) text.append(rng() % 200, 'y');
+    if (rng() % 20 == 0) text.resize(size_t(next) + rng() % (text.size() - size_t(next) + 1));
+    const int32_t size = int32_t(text.size());
+    if (size <= next) continue;
+    const int32_t limit = rng() % 4 ? size - 1 : next + int32_t(rng() % uint32_t(size - next));
+    ListAttributes(text.c_str(), next, limit, spans);
+    ASSERT_TRUE(AnswersAsFindAttribute(text, next, limit, spans, asked));
+#if defined(XML_PLAIN_TAG_MASKS)
+    if (ListPlainTagNarrow(text.c_str(), next, limit, spans)) {
+      ++read;
+      ASSERT_TRUE(AnswersAsFindAttribute(text, next, limit, spans, asked));
+    }
+    if (XmlWideLanes() && ListPlainTagWide(text.c_str(), next, limit, spans)) {
+      ASSERT_TRUE(AnswersAsFindAttribute(text, next, limit, spans, asked));
+    }
+#endif
+  }
+#if defined(XML_PLAIN_TAG_MASKS)
+  EXPECT_GT(read, 10000);  // the masks were read, not only the walk
+#endif
 }
 
 }  // namespace
