@@ -9,6 +9,7 @@
 
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_token.h"
 #include "xml/xml_wanted_names.h"
 
 namespace {
@@ -261,14 +262,17 @@ TEST(GetAttributeViews, AgreeWithGetAttributeOnRandomTags) {
 // A prepared name set read over sibling after sibling, as a reply is read:
 // the tags mostly repeat the last one's names in the same order, and every
 // change (a name of the same length with other bytes, one more or one less,
-// another order, a form) must still give what the walk for each name gives.
+// another order, a form, names of 32 bytes and more) must still give what
+// the walk for each name alone gives.
 TEST(GetAttributeViews, PreparedNamesAgreeWithGetAttributeOverSiblings) {
   static const char* const shapes[][4] = {
       {"ab", "a", "c", "b"}, {"ab", "a", "c"}, {"ab", "a", "c", "b[1]"}, {"ax", "a", "c", "b"},
       {"a", "ab", "c", "b"}, {"c", "b", "ab", "a"}, {"ab", "ab", "a", "x"}, {"abcdefghijklmnopq", "a", "c", "b"},
-      {"alpha", "a", "c"}, {"alphx", "a", "c"}, {"abcdefghijkl", "b"}, {"abcdefghijkx", "b"}};
+      {"alpha", "a", "c"}, {"alphx", "a", "c"}, {"abcdefghijkl", "b"}, {"abcdefghijkx", "b"},
+      {"abcdefghijklmnopqrstuvwxyz0123456789", "a"}, {"abcdefghijklmnopqrstuvwxyz01234567", "b"}};
   static constexpr std::string_view kNames[] = {"a", "ab", "b", "c", "a[1]", "abcdefghijklmnopq", "", "c/x", "alpha",
-                                                "abcdefghijkl"};
+                                                "abcdefghijkl", "abcdefghijklmnopqrstuvwxyz0123456789",
+                                                "abcdefghijklmnopqrstuvwxyz0123456789[2]"};
   static const TXmlWantedNames kPrepared(kNames);
   std::mt19937 rng(5);
   for (int round = 0; round < 300; ++round) {
@@ -294,10 +298,14 @@ TEST(GetAttributeViews, PreparedNamesAgreeWithGetAttributeOverSiblings) {
       for (const std::string_view v : values) prepared.emplace_back(doc.CurIdx, v.data() ? "=" + std::string(v) : "none");
     }
     ASSERT_EQ(prepared.size(), 12 * std::size(kNames));
+    // The walk for each name alone, which shares nothing with the matching.
     for (size_t at = 0; at < prepared.size(); ++at) {
-      const std::string_view name = kNames[at % std::size(kNames)];
-      const std::string alone = doc.GetAttributeAt(prepared[at].first, std::string(name).c_str());
-      ASSERT_EQ(prepared[at].second, alone.empty() ? "none" : "=" + alone) << text << " / " << name;
+      const std::string name(kNames[at % std::size(kNames)]);
+      const TXmlElemPos& e = doc.RecordAt(prepared[at].first);
+      TXmlToken token(doc.Text().data());
+      token.Next = e.Offset + 1;
+      const bool found = !name.empty() && FindAttribute(token, name.c_str(), e.Offset + e.TotalLen - 1);
+      ASSERT_EQ(prepared[at].second, found ? "=" + TokenText(token) : "none") << text << " / " << name;
     }
   }
 }
