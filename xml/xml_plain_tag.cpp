@@ -30,26 +30,23 @@ namespace narrow {
 #undef XML_WIDE_LANES
 }  // namespace narrow
 
-XML_WIDE_BEGIN
-namespace wide {
-#define XML_WIDE_LANES 1
-#include "xml/xml_plain_tag.inc"
-#undef XML_WIDE_LANES
-}  // namespace wide
-XML_WIDE_END
-
 }  // namespace
-
-bool ListPlainTag(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out) {
-  if (XmlWideLanes()) return wide::ListPlain(text, next, limit, out);
-  return narrow::ListPlain(text, next, limit, out);
-}
 
 bool ListPlainTagNarrow(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out) {
   return narrow::ListPlain(text, next, limit, out);
 }
 
+XML_WIDE_BEGIN
+namespace {
+namespace wide {
+#define XML_WIDE_LANES 1
+#include "xml/xml_plain_tag.inc"
+#undef XML_WIDE_LANES
+}  // namespace wide
+}  // namespace
+
 bool ListPlainTagWide(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out) {
   return wide::ListPlain(text, next, limit, out);
 }
+XML_WIDE_END
 #endif

@@ -14,12 +14,8 @@
 // plain form: its name, then name="value" or name='value' after white space
 // or a closing quote, then white space and '>', '/' or '?', all within 128
 // bytes. False, with `out` in no particular state, for any other tag, which
-// the walk then reads.
-bool ListPlainTag(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out);
-
-// The same with blocks in 16-byte lanes, and as code for AVX2 (only where
-// XmlWideLanes() holds); ListPlainTag is the one the processor runs best,
-// and the tests hold the two alike.
+// the walk then reads. In 16-byte lanes, or in 32-byte lanes as code for
+// AVX2 (only where XmlWideLanes() holds); the tests hold the two alike.
 bool ListPlainTagNarrow(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out);
 bool ListPlainTagWide(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out);
 #endif

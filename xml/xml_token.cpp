@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "xml/xml_char_class.h"
+#include "xml/xml_markup.h"
 #include "xml/xml_plain_tag.h"
 
 using XmlChar::Is;
@@ -183,7 +184,7 @@ static int32_t ListPlainAttributes(const char* text, int32_t p, std::vector<TXml
 // value) is read here as the walk goes on, since it reads the same tokens.
 void ListAttributes(const char* text, int32_t next, int32_t limit, std::vector<TXmlAttrSpan>& out) {
 #if defined(XML_PLAIN_TAG_MASKS)
-  if (ListPlainTag(text, next, limit, out)) return;
+  if (XmlWideLanes() ? ListPlainTagWide(text, next, limit, out) : ListPlainTagNarrow(text, next, limit, out)) return;
 #endif
   out.clear();
   TXmlToken token(text);
