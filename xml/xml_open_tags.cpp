@@ -71,10 +71,11 @@ void TXmlOpenTags::Trim() {
     RoomCount = 0;
   }
   if (Nodes.capacity() > KEPT_NODES) std::vector<TNode>().swap(Nodes);
+  if (Path.capacity() > KEPT_NODES) std::vector<TStep>().swap(Path);
 }
 
 size_t TXmlOpenTags::HeldBytes() const {
-  return size_t(RoomCount) * sizeof(TEntry) + Nodes.capacity() * sizeof(TNode);
+  return size_t(RoomCount) * sizeof(TEntry) + Nodes.capacity() * sizeof(TNode) + Path.capacity() * sizeof(TStep);
 }
 
 void TXmlOpenTags::Push(int32_t index, int32_t mark) {
@@ -115,8 +116,17 @@ void TXmlOpenTags::AddToTree(int32_t pos) {
   const int32_t total = 2 * (length + 1);
   TUndo& undo = entry.Undo;
   undo = TUndo{int32_t(Nodes.size()), -1, 0, 0};
-  int32_t node = 0;
-  int32_t d = 0;
+  // The walk starts at the deepest node of the last insertion's path that
+  // this name passes too: the tree spells the last name up to each of them.
+  if (Path.empty()) {
+    Path.push_back(TStep{0, 0});
+  } else {
+    const TXmlMarkup& last = Entries[pos - 1].Tag;
+    const int32_t shared = Diverge(name, length, Text + last.Begin + 1, last.NameLength, 0, total);
+    while (Path.back().Depth > shared) Path.pop_back();
+  }
+  int32_t node = Path.back().Node;
+  int32_t d = Path.back().Depth;
   for (;;) {
     const int slot = Symbol(name, length, d);
     const int32_t c = Nodes[size_t(node)].Child[slot];
@@ -131,6 +141,7 @@ void TXmlOpenTags::AddToTree(int32_t pos) {
       if (e == child.Depth) {
         node = c;
         d = e;
+        Path.push_back(TStep{node, d});
         continue;
       }
       // The edge to the child splits where the spellings part.
@@ -139,6 +150,7 @@ void TXmlOpenTags::AddToTree(int32_t pos) {
       split.Child[Symbol(Text + child.Source, child.Length, e)] = c;
       split.Child[Symbol(name, length, e)] = ~pos;
       Nodes.push_back(split);
+      Path.push_back(TStep{undo.NodesBefore, e});
       undo.Child = c;
       set = undo.NodesBefore;
     }
@@ -192,7 +204,10 @@ bool TXmlOpenTags::FollowsWithFormEnd(int32_t slot, int32_t i) const {
 int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
   if (Count > 0 && TokenMatches(token, NameAt(Count - 1))) return Count - 1;
   if (Nodes.empty()) Nodes.emplace_back();
-  for (; InTree < Count; ++InTree) AddToTree(InTree);
+  if (InTree < Count) {
+    Path.clear();  // a close since the last insertion may have taken its nodes back
+    for (; InTree < Count; ++InTree) AddToTree(InTree);
+  }
   if (!NamesAny(Text + token.Start, token.End - token.Start + 1)) return -1;
   for (int32_t pos = Count - 2; pos >= 0; --pos)  // the innermost was tried above
     if (TokenMatches(token, NameAt(pos))) return pos;

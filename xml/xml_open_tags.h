@@ -85,6 +85,12 @@ private:
     int32_t Child[16] = {};
   };
 
+  // A node on the path of the last insertion, and its depth.
+  struct TStep {
+    int32_t Node;
+    int32_t Depth;
+  };
+
   TEdge EdgeOf(int32_t slot) const;
   void AddToTree(int32_t pos);
   bool NamesAny(const char* name, int32_t length) const;
@@ -100,4 +106,5 @@ private:
   int32_t Count = 0;
   std::vector<TNode> Nodes;  // empty until the first end tag that missed; then [0] is the root
   int32_t InTree = 0;        // open tags [0, InTree) are in the tree
+  std::vector<TStep> Path;   // of the insertion of open tag InTree - 1, from the root on
 };
