@@ -2,6 +2,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "xml/xml_char_class.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_escape.h"
@@ -91,7 +95,70 @@ XML_ALWAYS_INLINE void Give(const char* text, const TXmlAttrSpan& a, uint32_t gi
   for (gives &= gives - 1; gives != 0; gives &= gives - 1) values[__builtin_ctz(gives)] = value;
 }
 
+// The first `quote` from `from` on, or a byte at `end` or past it when none
+// stands before `end`, which lies within the text of `length` bytes: no read
+// goes further than the tag it is asked for.
+XML_ALWAYS_INLINE int32_t NextQuote(const char* text, int32_t from, char quote, int32_t end, int32_t length) {
+#if defined(__SSE2__)
+  const __m128i q = _mm_set1_epi8(quote);
+  for (; from < end && from + 16 <= length; from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, q)))) return from + __builtin_ctz(m);
+  }
+#else
+  (void)length;
+#endif
+  while (from < end && text[from] != quote) ++from;
+  return from;
+}
+
 }  // namespace
+
+// The element's start tag read as the last tag the same names were matched
+// on: while each entry the walk would make has the name of the remembered
+// entry at its place and a quoted value ending before the tag's '>', it
+// gives what that one gave, without listing the tag. True when every name
+// had its value so; false leaves the values given so far, the ones the
+// listing gives them too.
+XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNames& names,
+                                               std::string_view* values) const {
+  int32_t slot = 0;
+  while (slot < MATCH_MEMOS && Matched[slot].NamesId != names.Id()) ++slot;
+  if (slot == MATCH_MEMOS) return false;
+  const TXmlMatchMemo& memo = Matched[slot];
+  const std::string_view whole = Text();
+  const char* const text = whole.data();
+  const TXmlElemPos& e = RecordAt(index);
+  // Every '>' before the one that ends the start tag lies before the walk's
+  // limit, so a value that ends before it is the walk's.
+  const int32_t gt = e.Offset + e.HeadLen() - 1;
+  int32_t p = e.Offset + 1;
+  if (XmlChar::Is(text[p], XmlChar::ATTR_DELIM) || text[p] == '"' || text[p] == '\'') return false;
+  p = XmlChar::SkipUntil(text, p, XmlChar::ATTR_DELIM);  // the tag's name, as the walk reads it
+  uint32_t open = names.Wanted();
+  for (int32_t j = 0; j < memo.Count; ++j) {
+    p = XmlChar::SkipUntil(text, p, XmlChar::NOT_SPACE);
+    // The remembered names are the walk's, runs without a delimiter, so the
+    // same bytes followed by '=' and a quote are read by the walk alike.
+    const TXmlMatchMemo::TEntry& last = memo.Entries[j];
+    const int32_t length = last.Length;
+    if (length == 0 || p + length + 2 >= gt) return false;
+    uint64_t head, tail;
+    EntryWords(text + p, length, head, tail);
+    const char quote = text[p + length + 1];
+    if (head != last.Head || tail != last.Tail || text[p + length] != '=' || (quote != '"' && quote != '\''))
+      return false;
+    const int32_t q = NextQuote(text, p + length + 2, quote, gt, int32_t(whole.size()));
+    if (q >= gt) return false;
+    if (const uint32_t gives = last.Gives) {
+      Give(text, TXmlAttrSpan{p, p + length - 1, p + length + 2, q - 1}, gives, values);
+      open &= ~gives;
+      if (open == 0) return true;
+    }
+    p = q + 1;
+  }
+  return false;
+}
 
 // Entries in order, each against the names still without a value that its
 // length allows, so that each name takes the first entry that matches it.
@@ -141,15 +208,20 @@ XML_ALWAYS_INLINE uint32_t TXmlDoc::MatchAttributes(const TXmlWantedNames& names
 void TXmlDoc::GetAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const {
   uint32_t given = 0;
   if (index > 0 && index < UsedCount && CurKind == 1) {
-    // One walk over the start tag serves every read of the element's
-    // attributes until the element changes or the text does.
-    if (AttributesOf != index) {
-      const TXmlElemPos& e = RecordAt(index);
-      AttributesOf = 0;
-      ListAttributes(Text().data(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
-      AttributesOf = index;
+    // A tag read as the last one of its kind needs no walk; otherwise one
+    // walk over the start tag serves every read of the element's attributes
+    // until the element changes or the text does.
+    if (AttributesOf != index && MatchAsLastTag(index, names, values)) {
+      given = names.Wanted();
+    } else {
+      if (AttributesOf != index) {
+        const TXmlElemPos& e = RecordAt(index);
+        AttributesOf = 0;
+        ListAttributes(Text().data(), e.Offset + 1, e.Offset + e.TotalLen - 1, Attributes);
+        AttributesOf = index;
+      }
+      given = MatchAttributes(names, values);
     }
-    given = MatchAttributes(names, values);
   }
   for (uint32_t k = names.All() & ~given; k != 0; k &= k - 1) values[__builtin_ctz(k)] = std::string_view();
 }

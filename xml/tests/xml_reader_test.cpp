@@ -310,4 +310,44 @@ TEST(GetAttributeViews, PreparedNamesAgreeWithGetAttributeOverSiblings) {
   }
 }
 
+// A tag read right after one whose names were all found: the names it
+// gives are taken by the last tag's entries while its own follow them, and
+// every tag that departs from them in any way (other bytes, spacing, quotes,
+// order, a value passing the '>' where its start tag ends) still gives what
+// the walk for each name alone gives.
+TEST(GetAttributeViews, ATagLikeTheLastGivesWhatTheWalkGives) {
+  static const char* const kSecond[] = {
+      "<t a=\"3\" bb=\"4\"/>",         "<t a='3' bb='4' c='5'/>",       "<t a=\"3\"  bb=\"4\">x</t>",
+      "<t a=\"3>\" bb=\"4\"/>",        "<t a=\"3\"bb=\"4\"/>",          "<t a = \"3\" bb=\"4\"/>",
+      "<t a=3 bb=\"4\"/>",             "<t ab=\"3\" bb=\"4\"/>",        "<t bb=\"4\" a=\"3\"/>",
+      "<t a=\"3\" a=\"5\" bb=\"4\"/>", "<t a=\"\" bb=\"\"/>",           "<t\ta=\"3\"\r\n bb=\"4\"/>",
+      "<t a=\"3\" bb=\"4'/>\"></t>",        "<t a=\"3\" bx=\"4\"/>",         "<t a=\"3\" bb/>",
+      "<t a=\"3\"/>",                 "<t a=\"3\" bb=\"4\" ?>",        "<t a=\"3\" bb=\"x'>y\"></t>",
+      "<t a=\"3\" bb='4\"'><u/>'</t>", "<t a=\"3\" bb=\"4\"><u bb=\"5\"/></t>", "<t\"x a=\"3\" bb=\"4\"/>",
+      "<t a=\"3\" bb=\"4>5>6\" />",   "<t a:\"3\" bb=\"4\"/>"};
+  static constexpr std::string_view kNames[] = {"bb", "a"};
+  static const TXmlWantedNames kPrepared(kNames);
+  for (const char* second : kSecond) {
+    const std::string text = std::string("<r><t a=\"1\" bb=\"2\"/>") + second + "</r>";
+    for (const bool inPlace : {false, true}) {
+      TXmlDoc doc;
+      inPlace ? doc.SetTextInPlace(text.c_str()) : doc.SetText(text.c_str());
+      ASSERT_TRUE(doc.FindElement("r") && doc.EnterElement() && doc.FindElement(nullptr)) << text;
+      std::string_view values[std::size(kNames)];
+      doc.GetAttributeViews(doc.CurIdx, kPrepared, values);
+      ASSERT_EQ(values[0], "2");
+      ASSERT_TRUE(doc.FindElement(nullptr)) << text;
+      doc.GetAttributeViews(doc.CurIdx, kPrepared, values);
+      const TXmlElemPos& e = doc.RecordAt(doc.CurIdx);
+      for (size_t k = 0; k < std::size(kNames); ++k) {
+        TXmlToken token(doc.Text().data());
+        token.Next = e.Offset + 1;
+        const bool found = FindAttribute(token, std::string(kNames[k]).c_str(), e.Offset + e.TotalLen - 1);
+        EXPECT_EQ(values[k].data() ? "=" + std::string(values[k]) : "none", found ? "=" + TokenText(token) : "none")
+            << second << " / " << kNames[k];
+      }
+    }
+  }
+}
+
 }  // namespace
