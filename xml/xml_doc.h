@@ -132,6 +132,7 @@ private:
   static constexpr int32_t MATCH_MEMOS = 4;
   mutable TXmlMatchMemo Matched[MATCH_MEMOS];
   mutable int32_t MatchedNext = 0;  // the slot a new name set takes
+  int32_t MemoSlotOf(const TXmlWantedNames& names) const;
   bool MatchAsLastTag(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
   uint32_t MatchAttributes(const TXmlWantedNames& names, std::string_view* values) const;
   uint32_t MatchFrom(TXmlMatchMemo& memo, int32_t j, const TXmlWantedNames& names, std::string_view* values,

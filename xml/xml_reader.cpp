@@ -88,7 +88,9 @@ XML_ALWAYS_INLINE void EntryWords(const char* name, int32_t length, uint64_t& he
   }
 }
 
-// The value of entry `a`, given to every name in `gives`.
+// The value of entry `a`, given to every name in `gives`, which is never 0:
+// the first store needs no test (the loop's test alone costs about 190
+// instructions a small reply).
 XML_ALWAYS_INLINE void Give(const char* text, const TXmlAttrSpan& a, uint32_t gives, std::string_view* values) {
   const std::string_view value(text + a.ValueStart, size_t(a.ValueEnd - a.ValueStart + 1));
   values[__builtin_ctz(gives)] = value;
@@ -114,6 +116,13 @@ XML_ALWAYS_INLINE int32_t NextQuote(const char* text, int32_t from, char quote, 
 
 }  // namespace
 
+// The memo slot that holds what `names` matched last, or MATCH_MEMOS.
+XML_ALWAYS_INLINE int32_t TXmlDoc::MemoSlotOf(const TXmlWantedNames& names) const {
+  int32_t slot = 0;
+  while (slot < MATCH_MEMOS && Matched[slot].NamesId != names.Id()) ++slot;
+  return slot;
+}
+
 // The element's start tag read as the last tag the same names were matched
 // on: while each entry the walk would make has the name of the remembered
 // entry at its place and a quoted value ending before the tag's '>', it
@@ -122,8 +131,7 @@ XML_ALWAYS_INLINE int32_t NextQuote(const char* text, int32_t from, char quote, 
 // listing gives them too.
 XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNames& names,
                                                std::string_view* values) const {
-  int32_t slot = 0;
-  while (slot < MATCH_MEMOS && Matched[slot].NamesId != names.Id()) ++slot;
+  const int32_t slot = MemoSlotOf(names);
   if (slot == MATCH_MEMOS) return false;
   const TXmlMatchMemo& memo = Matched[slot];
   const std::string_view whole = Text();
@@ -168,8 +176,7 @@ XML_ALWAYS_INLINE uint32_t TXmlDoc::MatchAttributes(const TXmlWantedNames& names
   // A reader alternates between a few name sets (one per kind of element),
   // each remembered in a slot of its own; a new set takes the slot longest
   // unused.
-  int32_t slot = 0;
-  while (slot < MATCH_MEMOS && Matched[slot].NamesId != names.Id()) ++slot;
+  int32_t slot = MemoSlotOf(names);
   const bool known = slot < MATCH_MEMOS;
   if (!known) {
     slot = MatchedNext;
