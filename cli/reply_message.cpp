@@ -49,7 +49,7 @@ std::string BuildReplyBody(const TReplyDescription& reply) {
     if (IsKnown(reply.MemUtilization)) doc.SetAttribute(doc.CurIdx, "MemUsage", reply.MemUtilization.c_str());
     if (IsKnown(reply.TotalMem)) doc.SetAttribute(doc.CurIdx, "TotalMem", reply.TotalMem.c_str());
   }
-  return doc.GetText();
+  return std::string(doc.GetText());
 }
 
 std::vector<uint8_t> BuildReplyMessage(const TReplyDescription& reply) {

@@ -86,7 +86,7 @@ void RequireAlike(const TXmlDoc& doc, const TXmlDoc& general, bool same, const c
     std::fprintf(stderr, "%s: ", what);
     Require(false, "the builder's state and the general path answer alike");
   }
-  Require(doc.DocText == general.DocText && doc.ParseMessage == general.ParseMessage,
+  Require(doc.DocText.View() == general.DocText.View() && doc.ParseMessage == general.ParseMessage,
           "the builder's state and the general path write the same text");
   Require(doc.UsedCount == general.UsedCount && doc.ParentIdx == general.ParentIdx && doc.CurIdx == general.CurIdx &&
               doc.ChildIdx == general.ChildIdx && doc.CurKind == general.CurKind,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -20,7 +21,7 @@ const char* const kReplyNames[] = {"SplitCount", "FullScreenNo", "ScreenNo", "Na
 
 // The names a start tag spells out, the tag's own among them: its runs of
 // bytes between blanks, quotes and the bytes that end a name.
-std::vector<std::string> NamesInTag(const std::string& text, const TXmlElemPos& e) {
+std::vector<std::string> NamesInTag(std::string_view text, const TXmlElemPos& e) {
   std::vector<std::string> names;
   std::string name;
   for (int32_t i = e.Offset + 1; i < e.Offset + e.HeadLen(); ++i) {
@@ -42,7 +43,7 @@ void ReadCurrent(const TXmlDoc& doc) {
   Require(tag == doc.TagNameOf(cur), "GetTagName is the current element's TagNameOf");
   Require(tag.size() < size_t(e.HeadLen()), "a tag name lies inside its start tag");
   const size_t rest = doc.DocText.size() - size_t(e.Offset);
-  std::vector<std::string> names = NamesInTag(doc.DocText, e);
+  std::vector<std::string> names = NamesInTag(doc.DocText.View(), e);
   names.insert(names.end(), std::begin(kReplyNames), std::end(kReplyNames));
   for (const std::string& name : names) {
     const std::string value = doc.GetAttribute(name.c_str());

@@ -55,7 +55,7 @@ void TKiruMessage::Compose() {
   // The message changes only once the document is complete: a composition
   // that runs out of memory stays dirty and is tried again on the next read.
   if (DestID != Accepted.DevID) DestID = Accepted.DevID;  // mostly the same as the last time
-  const std::string& text = doc.GetText();
+  const std::string_view text = doc.GetText();
   BodyBuffer.Resize(static_cast<uint32_t>(text.size()));
   std::memcpy(BodyBuffer.Data(), text.data(), text.size());
   KeepDocumentIfSmall();

@@ -33,32 +33,6 @@ constexpr uint16_t kNotPlain = XmlChar::NAME_DELIM | XmlChar::ATTR_DELIM | XmlCh
 // The length of the plain name `name` begins with (the NUL is not plain).
 int32_t PlainLength(const char* name) { return XmlChar::SkipUntil(name, 0, kNotPlain); }
 
-// The few bytes of a name or value: up to 16 copied without a call, by two
-// fixed-size copies that may overlap and compile to moves. Everything is read
-// before anything is written.
-XML_ALWAYS_INLINE void CopyBytes(char* to, const char* from, size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n > 0) {
-    const char first = from[0], middle = from[n / 2], last = from[n - 1];
-    to[0] = first;
-    to[n / 2] = middle;
-    to[n - 1] = last;
-  }
-}
-
 }  // namespace
 
 // Whether replacing `count` bytes at `at` by `v` leaves the start tag of `e`
@@ -173,15 +147,15 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
   if (place != TBuiltPlace::None) {
     char* w = PlaceBuilt(place, noBreak, size_t(totalLen), offset, delta);
     *w++ = '<';
-    CopyBytes(w, name, size_t(n));
+    MoveBytes(w, name, size_t(n));
     w += n;
     if (hasText) {
       *w++ = '>';
-      CopyBytes(w, text, textLen);
+      MoveBytes(w, text, textLen);
       w += textLen;
       *w++ = '<';
       *w++ = '/';
-      CopyBytes(w, name, size_t(n));
+      MoveBytes(w, name, size_t(n));
       w[n] = '>';
     } else {
       // ">", " />" or "/>", byte by byte: a call costs more than these few stores.
@@ -292,7 +266,7 @@ XML_ALWAYS_INLINE char* TXmlDoc::PlaceBuilt(TBuiltPlace place, bool noBreak, siz
   end += breakLen;
   end[0] = '<';
   end[1] = '/';
-  CopyBytes(end + 2, DocText.data() + p.Offset + 1, size_t(BuiltNameLen));
+  MoveBytes(end + 2, DocText.data() + p.Offset + 1, size_t(BuiltNameLen));
   if (bare)
     p.ClearFlag(EP_NO_END_TAG);
   else
@@ -518,10 +492,10 @@ XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t name
 
   char* const w = OpenGap(BuiltAttrAt, 0, length);
   w[0] = ' ';
-  CopyBytes(w + 1, name, size_t(nameLen));
+  MoveBytes(w + 1, name, size_t(nameLen));
   w[nameLen + 1] = '=';
   w[nameLen + 2] = '"';
-  CopyBytes(w + nameLen + 3, value, valueLen);
+  MoveBytes(w + nameLen + 3, value, valueLen);
   w[length - 1] = '"';
   e.SetHeadLen(e.HeadLen() + int32_t(delta));
   e.TotalLen += int32_t(delta);
@@ -534,9 +508,9 @@ XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t name
 }
 
 bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
-  // "-2147483648" and the NUL; sized so that the compiler sees CopyBytes's
-  // path for more than 16 bytes stay inside it too.
-  char digits[32];
+  // "-2147483648" and the NUL; sized so that the compiler sees MoveBytes's
+  // path for more than 32 bytes stay inside it too.
+  char digits[48];
   const size_t length = size_t(std::to_chars(digits, digits + sizeof digits - 1, value).ptr - digits);
   digits[length] = '\0';
   // A sign and digits need no escaping.
@@ -559,38 +533,21 @@ XML_ALWAYS_INLINE void TXmlDoc::GrowAncestors(int32_t index, int32_t delta) {
 // Room for a text of `length` bytes, grown by half as much again and 128
 // bytes, so that a long run of additions reallocates rarely.
 XML_ALWAYS_INLINE void TXmlDoc::ReserveText(size_t length) {
-  if (length > DocText.capacity()) {
-    const size_t grown = length + length / 2 + 128;
-    DocText.reserve(grown < length || grown > DocText.max_size() ? length : grown);
-  }
+  if (length > DocText.capacity()) DocText.reserve(length, length + length / 2 + 128);
 }
 
 void TXmlDoc::SpliceText(int32_t offset, int32_t count, const std::string& text) {
   AttributesOf = 0;
   Built = 0;
   ReserveText(DocText.size() + text.size() - size_t(count));
-  DocText.replace(size_t(offset), size_t(count), text);
+  std::memcpy(DocText.OpenGap(size_t(offset), size_t(count), text.size()), text.data(), text.size());
 }
 
 // Replaces the `count` bytes at `offset` by a gap of `length` bytes, no
 // fewer, for the caller to fill: the builder's own edits write their markup
 // straight into the text. Only the growth can fail, before anything changes.
 XML_ALWAYS_INLINE char* TXmlDoc::OpenGap(int32_t offset, int32_t count, size_t length) {
-  const size_t old = DocText.size();
-  const size_t grow = length - size_t(count);
-  const size_t tail = old - size_t(offset) - size_t(count);  // the bytes behind the ones replaced
-  ReserveText(old + grow);
+  ReserveText(DocText.size() + length - size_t(count));
   AttributesOf = 0;
-  if (grow <= old) {
-    // The text grows by its own last bytes, which is the tail's end when the
-    // tail is longer than the growth (its rest moves up behind the gap), or
-    // the whole tail in its new place, behind bytes the gap overwrites. An
-    // append in the reserved storage is cheaper than a resize.
-    DocText.append(DocText.data() + old - grow, grow);
-    if (tail > grow) std::memmove(&DocText[size_t(offset) + length], &DocText[size_t(offset + count)], tail - grow);
-  } else {
-    DocText.resize(old + grow);
-    std::memmove(&DocText[size_t(offset) + length], &DocText[size_t(offset + count)], tail);
-  }
-  return &DocText[size_t(offset)];
+  return DocText.OpenGap(size_t(offset), size_t(count), length);
 }

@@ -10,6 +10,7 @@
 #include "xml/xml_elem_pos.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_open_tags.h"
+#include "xml/xml_text.h"
 #include "xml/xml_wanted_names.h"
 
 struct TXmlToken;
@@ -57,11 +58,11 @@ public:
   // The text every read and the parser scan; followed by a NUL, its only one.
   // No scan reads behind that NUL (the parser's blocks end before it), so a
   // text read in place needs no bytes after it.
-  std::string_view Text() const { return InPlace.data() ? InPlace : std::string_view(DocText); }
+  std::string_view Text() const { return InPlace.data() ? InPlace : DocText.View(); }
   // The document's own text: one reading in place takes its copy first.
-  const std::string& GetText() {
+  std::string_view GetText() {
     OwnText();
-    return DocText;
+    return DocText.View();
   }
   const std::string& GetParseMessage() const { return ParseMessage; }
   // The heap the document holds: its text, its table and its working storage.
@@ -102,7 +103,7 @@ public:
   // equal to.
   void DropBuildState() { Built = 0; }
 
-  std::string DocText;       // the own text, unused while InPlace is set; always followed by a NUL
+  TXmlText DocText;          // the own text, unused while InPlace is set; always followed by a NUL
   std::string ParseMessage;  // first problem of the last SetText; empty when well-formed
   int32_t ParentIdx = 0;     // cursor: whose children are visited (0: top level)
   int32_t CurIdx = 0;        // cursor: current element, a child of ParentIdx (0: none)

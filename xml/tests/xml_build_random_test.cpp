@@ -161,7 +161,7 @@ private:
     const char* textArg = textKind < 5 ? nullptr : textKind < 6 ? "" : text.c_str();
     const char* name = Name();
 
-    const std::string before = Doc.DocText;
+    const std::string before(Doc.DocText.View());
     const int32_t used = Doc.UsedCount, parent = Doc.ParentIdx, cur = Doc.CurIdx, child = Doc.ChildIdx;
     const bool asChild = (flags & XmlAddAsChild) != 0;
     const bool declines = (asChild && cur == 0) || ((flags & XmlAddUnended) && textArg && *textArg) ||
@@ -169,14 +169,14 @@ private:
     const bool added = Doc.AddElement(name, textArg, flags);
     if (added == declines) return std::string("AddElement answered ") + (added ? "true" : "false");
     if (!added) {
-      if (Doc.DocText != before || Doc.UsedCount != used || Doc.ParentIdx != parent || Doc.CurIdx != cur ||
+      if (Doc.DocText.View() != before || Doc.UsedCount != used || Doc.ParentIdx != parent || Doc.CurIdx != cur ||
           Doc.ChildIdx != child)
         return "a declined AddElement changed the document";
       return "";
     }
     if (Doc.UsedCount != used + 1) return "AddElement did not take one record";
     const std::string open = std::string("<") + name;
-    if (Doc.DocText.compare(size_t(Doc.RecordAt(used).Offset), open.size(), open) != 0)
+    if (Doc.DocText.View().compare(size_t(Doc.RecordAt(used).Offset), open.size(), open) != 0)
       return "new element not at its Offset";
     if (asChild ? (Doc.CurIdx != cur || Doc.ChildIdx != used) : (Doc.CurIdx != used || Doc.ChildIdx != 0))
       return "cursor not on the new element";
@@ -189,10 +189,10 @@ private:
     const bool asNumber = Chance(30);
     const int number = Pick(2001) - 1000;
     const std::string value = asNumber ? std::to_string(number) : Text();
-    const std::string before = Doc.DocText;
+    const std::string before(Doc.DocText.View());
     const bool set =
         asNumber ? Doc.SetAttribute(index, name, number) : Doc.SetAttribute(index, name, value.c_str());
-    if (!set && Doc.DocText != before) return "a declined SetAttribute changed the text";
+    if (!set && Doc.DocText.View() != before) return "a declined SetAttribute changed the text";
     if (Strict) {
       const bool expected = index > 0 && index < Doc.UsedCount && Doc.CurKind == 1;
       if (set != expected) return std::string("SetAttribute answered ") + (set ? "true" : "false");
@@ -213,7 +213,7 @@ TEST(RandomBuilding, WellFormedRunsMatchAParseOfTheirText) {
     for (const char* start : kWellFormedStarts) {
       TRandomRun run(seed, true, false);
       ASSERT_EQ(run.Run(start, 300), "") << "seed " << seed << ", start \"" << start << "\", text:\n"
-                                         << run.Doc.DocText;
+                                         << run.Doc.Text();
     }
   }
 }
@@ -225,7 +225,7 @@ TEST(RandomBuilding, AnyRunKeepsTheTableSound) {
     for (const char* start : starts) {
       TRandomRun run(seed, seed % 2 == 0, true);
       ASSERT_EQ(run.Run(start, 300), "") << "seed " << seed << ", start \"" << start << "\", text:\n"
-                                         << run.Doc.DocText;
+                                         << run.Doc.Text();
     }
   }
 }
@@ -240,7 +240,7 @@ TEST(RandomBuilding, TheBuildersStateWritesWhatTheGeneralPathWrites) {
       TRandomRun fast(seed, seed % 2 == 0, true), general(seed, seed % 2 == 0, true, true);
       ASSERT_EQ(fast.Run(start, 300), "");
       ASSERT_EQ(general.Run(start, 300), "");
-      ASSERT_EQ(fast.Doc.DocText, general.Doc.DocText) << "seed " << seed << ", start \"" << start << "\"";
+      ASSERT_EQ(fast.Doc.DocText.View(), general.Doc.DocText.View()) << "seed " << seed << ", start \"" << start << "\"";
       ASSERT_EQ(fast.Doc.UsedCount, general.Doc.UsedCount);
       for (int32_t i = 0; i < fast.Doc.UsedCount; ++i)
         ASSERT_EQ(std::memcmp(&fast.Doc.RecordAt(i), &general.Doc.RecordAt(i), sizeof(TXmlElemPos)), 0)

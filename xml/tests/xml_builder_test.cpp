@@ -12,7 +12,7 @@ namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n";
 
-#define EXPECT_SOUND(doc) EXPECT_EQ(CheckXmlInvariants(doc), "") << (doc).DocText
+#define EXPECT_SOUND(doc) EXPECT_EQ(CheckXmlInvariants(doc), "") << (doc).Text()
 
 // The request body composed step by step: the length of the text after each
 // call, and at the end the whole text and every record.
@@ -82,7 +82,7 @@ TEST(AddElement, ComposesTheRequestBodyStepByStep) {
   }
   // The table is what a parse of the text gives.
   TXmlDoc parsed;
-  EXPECT_TRUE(parsed.SetText(doc.GetText().c_str()));
+  EXPECT_TRUE(parsed.SetText(doc.GetText().data()));
 }
 
 struct TAddCase {
@@ -244,7 +244,7 @@ TEST(AddElement, DeclinesWithoutChangingAnything) {
   TXmlDoc doc;
   ASSERT_TRUE(doc.AddElement("a", nullptr, 0));
   ASSERT_TRUE(doc.EnterElement());
-  const std::string text = doc.GetText();
+  const std::string text(doc.GetText());
   EXPECT_FALSE(doc.AddElement("b", nullptr, XmlAddAsChild));  // no current element
   EXPECT_FALSE(doc.AddElement("b", "x", XmlAddUnended));
   EXPECT_FALSE(doc.AddElement("b", "x", XmlAddUnended | XmlAddAsChild));
@@ -281,7 +281,7 @@ TEST(AddElement, DeclinesWhatWouldOverflowARecordField) {
   {
     TXmlDoc doc;
     ASSERT_TRUE(doc.AddElement(std::string(1021, 'p').c_str(), nullptr, 0));
-    const std::string text = doc.GetText();
+    const std::string text(doc.GetText());
     EXPECT_FALSE(doc.AddElement("c", nullptr, XmlAddAsChild));
     EXPECT_EQ(doc.GetText(), text);
     EXPECT_EQ(doc.UsedCount, 2);
@@ -355,7 +355,7 @@ TEST(SetAttribute, ReplacesOrInserts) {
     EXPECT_SOUND(doc);
     EXPECT_EQ(doc.GetAttribute(c.Name), c.Value) << c.Start;
     TXmlDoc parsed;
-    EXPECT_TRUE(parsed.SetText(doc.GetText().c_str())) << doc.GetText();
+    EXPECT_TRUE(parsed.SetText(doc.GetText().data())) << doc.GetText();
   }
 }
 

@@ -227,7 +227,7 @@ TEST(GetAttributeViews, GiveEachNameItsFirstMatch) {
       EXPECT_EQ(values[k].data(), nullptr) << names[k];
     } else {
       EXPECT_EQ(values[k], expected[k]) << names[k];
-      const std::string& text = doc.GetText();
+      const std::string_view text = doc.GetText();
       EXPECT_TRUE(values[k].data() > text.data() && values[k].data() + values[k].size() < text.data() + text.size())
           << names[k] << ": a view into the text";
     }

@@ -21,7 +21,7 @@ namespace {
 
 // Everything observable of a document: text, message, cursor, records.
 std::string Snapshot(const TXmlDoc& doc) {
-  std::string s = doc.DocText + '|' + doc.ParseMessage + '|';
+  std::string s = std::string(doc.DocText.View()) + '|' + doc.ParseMessage + '|';
   for (int32_t v : {doc.ParentIdx, doc.CurIdx, doc.ChildIdx, doc.UsedCount, int32_t(doc.CurKind)})
     s += std::to_string(v) + ',';
   for (int32_t i = 0; i < doc.UsedCount; ++i) {
@@ -113,7 +113,7 @@ TEST(XmlAllocationFailure, EveryStepOfEveryOperation) {
           if (ops[k].Edit) {
             EXPECT_EQ(Snapshot(trial), before) << "a failed edit changes nothing";
           } else {
-            EXPECT_EQ(trial.DocText, "");
+            EXPECT_EQ(trial.DocText.View(), "");
             EXPECT_EQ(trial.UsedCount, 1);
             EXPECT_NE(trial.ParseMessage, "");
           }

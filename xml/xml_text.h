@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "xml/xml_inline.h"
+
+// Moves the few bytes of a name, a value or a text's tail: up to 32 by
+// fixed-size copies that may overlap and compile to moves, everything read
+// before anything is written, so that `to` and `from` may overlap.
+XML_ALWAYS_INLINE void MoveBytes(char* to, const char* from, size_t n) {
+  if (n > 32) {
+    std::memmove(to, from, n);
+  } else if (n >= 16) {
+    uint64_t w[4];
+    std::memcpy(&w[0], from, 16);
+    std::memcpy(&w[2], from + n - 16, 16);
+    std::memcpy(to, &w[0], 16);
+    std::memcpy(to + n - 16, &w[2], 16);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
+
+// A document's own text: bytes followed by a NUL, in storage of its own, so
+// that an edit changes its size in a few stores instead of a library call.
+// Growth keeps what std::string's would (exactly the size asked for, or
+// twice the old room where that is more), so that a parse holds no more
+// than the text; the builder asks for more room itself.
+class TXmlText {
+public:
+  static constexpr size_t MAX_ROOM = size_t(PTRDIFF_MAX) - 1;
+
+  TXmlText() = default;
+  TXmlText(const TXmlText&) = delete;
+  TXmlText& operator=(const TXmlText&) = delete;
+  ~TXmlText() {
+    if (Room != 0) delete[] Bytes;
+  }
+
+  const char* data() const { return Bytes; }
+  char* data() { return Bytes; }
+  const char* c_str() const { return Bytes; }
+  size_t size() const { return Size; }
+  size_t capacity() const { return Room; }
+  bool empty() const { return Size == 0; }
+  std::string_view View() const { return std::string_view(Bytes, Size); }
+
+  void clear() { SetSize(0); }
+  // Replaces the text by `length` bytes that do not lie inside it.
+  void assign(const char* text, size_t length) {
+    if (length > Room) Regrow(length < 2 * Room && Room <= MAX_ROOM / 2 ? 2 * Room : length, false);
+    if (length > 0) std::memcpy(Bytes, text, length);
+    SetSize(length);
+  }
+  void assign(std::string_view text) { assign(text.data(), text.size()); }
+  // Room for `length` bytes and the NUL, `grown` bytes of it if it must
+  // move and that many can be asked for; a failed allocation throws and
+  // leaves the text as it was.
+  void reserve(size_t length, size_t grown) {
+    if (length > Room) Regrow(grown < length || grown > MAX_ROOM ? length : grown, true);
+  }
+
+  // Replaces the `count` bytes at `offset` by a gap of `length` bytes, for
+  // the caller to fill, moving the tail and its NUL behind it. The room is
+  // there already (reserve).
+  XML_ALWAYS_INLINE char* OpenGap(size_t offset, size_t count, size_t length) {
+    char* const at = Bytes + offset;
+    MoveBytes(at + length, at + count, Size - offset - count + 1);
+    Size += length - count;
+    return at;
+  }
+
+private:
+  // What an empty text without storage points at; never written.
+  static char Empty[1];
+  char* Bytes = Empty;
+  size_t Size = 0;
+  size_t Room = 0;  // bytes the storage holds before its NUL; 0: none of its own
+
+  void SetSize(size_t length) {
+    Size = length;
+    if (Room != 0) Bytes[length] = '\0';
+  }
+  // New storage of `room` bytes and the NUL, holding the text when `keep`.
+  void Regrow(size_t room, bool keep);
+};
