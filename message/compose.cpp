@@ -12,6 +12,18 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n";
 // What Body points at while nothing is composed: never a null address.
 const char kEmptyBody[] = "";
 
+// The request's element and attribute names, measured once for every request.
+const TXmlName kMessage("Message");
+const TXmlName kClientID("ClientID");
+const TXmlName kNaming("Naming");
+const TXmlName kSetSplit("SetSplit");
+const TXmlName kDisplayID("DisplayID");
+const TXmlName kCount("Count");
+const TXmlName kFullScreen("FullScreen");
+const TXmlName kScreenNo("ScreenNo");
+const TXmlName kQueryScreen("QueryScreen");
+const TXmlName kSystem("System");
+
 }  // namespace
 
 void TKiruMessage::Compose() {
@@ -34,19 +46,19 @@ void TKiruMessage::Compose() {
   // message keeps what it had, as after a rejected naming.
   TXmlDoc& doc = Document();
   doc.SetText(kDeclaration);  // no root element yet: reported ill-formed, and built on below
-  bool built = doc.AddElement("Message", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "ClientID", SrcID.c_str()) &&
-               doc.EnterElement() && doc.AddElement("Naming", Accepted.Naming.c_str(), 0);
+  bool built = doc.AddElement(kMessage, nullptr, 0) && doc.SetAttribute(doc.CurIdx, kClientID, SrcID.c_str()) &&
+               doc.EnterElement() && doc.AddElement(kNaming, Accepted.Naming.c_str(), 0);
   if (built && IsValidSplitCount(ScreenCount)) {
-    built = doc.AddElement("SetSplit", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) &&
-            doc.SetAttribute(doc.CurIdx, "Count", ScreenCount);
+    built = doc.AddElement(kSetSplit, nullptr, 0) && doc.SetAttribute(doc.CurIdx, kDisplayID, displayId) &&
+            doc.SetAttribute(doc.CurIdx, kCount, ScreenCount);
   }
   if (built && IsValidFullScreenNo(FullScreenNo)) {
-    built = doc.AddElement("FullScreen", nullptr, 0) && doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) &&
-            doc.SetAttribute(doc.CurIdx, "ScreenNo", FullScreenNo);
+    built = doc.AddElement(kFullScreen, nullptr, 0) && doc.SetAttribute(doc.CurIdx, kDisplayID, displayId) &&
+            doc.SetAttribute(doc.CurIdx, kScreenNo, FullScreenNo);
   }
-  built = built && doc.AddElement("QueryScreen", nullptr, 0) &&
-          doc.SetAttribute(doc.CurIdx, "DisplayID", displayId) && doc.SetAttribute(doc.CurIdx, "ScreenNo", -1) &&
-          doc.AddElement("System", nullptr, 0);
+  built = built && doc.AddElement(kQueryScreen, nullptr, 0) &&
+          doc.SetAttribute(doc.CurIdx, kDisplayID, displayId) && doc.SetAttribute(doc.CurIdx, kScreenNo, -1) &&
+          doc.AddElement(kSystem, nullptr, 0);
   if (!built) {
     KeepDocumentIfSmall();
     return;

@@ -31,9 +31,17 @@ void PutLineBreak(char* at) {
 constexpr uint16_t kNotPlain = XmlChar::NAME_DELIM | XmlChar::ATTR_DELIM | XmlChar::STOP_DQ | XmlChar::STOP_SQ;
 
 // The length of the plain name `name` begins with (the NUL is not plain).
-int32_t PlainLength(const char* name) { return XmlChar::SkipUntil(name, 0, kNotPlain); }
+size_t PlainLength(const char* name) {
+  return XmlChar::CountUntil(XmlChar::Table.Class, reinterpret_cast<const unsigned char*>(name), kNotPlain);
+}
 
 }  // namespace
+
+TXmlName::TXmlName(const char* text) : Text(text) {
+  const size_t plainEnd = PlainLength(text);
+  Plain = plainEnd > 0 && text[plainEnd] == '\0';
+  Length = Plain ? plainEnd : plainEnd + std::strlen(text + plainEnd);
+}
 
 // Whether replacing `count` bytes at `at` by `v` leaves the start tag of `e`
 // reading as the table has it: the same name, the same '>' (moved by the
@@ -57,7 +65,7 @@ bool TXmlDoc::KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, con
   return true;
 }
 
-bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
+bool TXmlDoc::AddElement(const TXmlName& elementName, const char* text, int flags) {
   OwnText();
   const bool asChild = (flags & XmlAddAsChild) != 0;
   if (asChild && CurIdx == 0) return false;
@@ -69,10 +77,10 @@ bool TXmlDoc::AddElement(const char* name, const char* text, int flags) {
 
   // Everything that could overflow a record field is checked before the text
   // or the table changes.
-  const int32_t plainEnd = PlainLength(name);
-  const bool plain = plainEnd > 0 && name[plainEnd] == '\0';
-  const int64_t n = plain ? plainEnd : plainEnd + int64_t(std::strlen(name + plainEnd));
-  if (n > EP_HEAD_LEN_MAX) return false;
+  const char* const name = elementName.Text;
+  const bool plain = elementName.Plain;
+  if (elementName.Length > size_t(EP_HEAD_LEN_MAX)) return false;
+  const int64_t n = int64_t(elementName.Length);
   const bool noBreak = (flags & XmlAddNoBreak) != 0;
   // A text with nothing to escape is written as it stands.
   const size_t textLen = hasText ? UnescapedLength(text, flags) : 0;
@@ -402,11 +410,10 @@ void TXmlDoc::ShiftFollowing(int32_t index, int32_t delta) {
   }
 }
 
-bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
+bool TXmlDoc::SetAttribute(int32_t index, const TXmlName& attrName, const char* value) {
   OwnText();
   if (index <= 0 || index >= UsedCount || CurKind != 1) return false;
-  int32_t nameLen;
-  if (index == Built && BuiltTakes(name, nameLen)) {
+  if (index == Built && BuiltTakes(attrName)) {
     // A value with nothing to escape is written as it stands.
     size_t valueLen = UnescapedLength(value, XmlEscQuotes);
     if (value[valueLen] != '\0') {
@@ -415,8 +422,9 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
       value = Scratch.data();
       valueLen = Scratch.size();
     }
-    return SetBuiltAttribute(name, nameLen, value, valueLen);
+    return SetBuiltAttribute(attrName, value, valueLen);
   }
+  const char* const name = attrName.Text;
   TXmlElemPos& e = RecordAt(index);
   const int32_t tagEnd = e.Offset + e.HeadLen() - 1;  // the start tag's '>'
   TXmlToken token(DocText.c_str());
@@ -426,7 +434,7 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
   // front for a new attribute, or "=" for a bare name.
   std::string& v = Scratch;
   v.clear();
-  v.reserve(std::strlen(value) + 3 + (found ? 0 : std::strlen(name) + 1));
+  v.reserve(std::strlen(value) + 3 + (found ? 0 : attrName.Length + 1));
   int32_t at;
   int32_t count = 0;
   if (!found) {
@@ -467,13 +475,12 @@ bool TXmlDoc::SetAttribute(int32_t index, const char* name, const char* value) {
 // the attribute walk: a plain name, which no name already written there
 // matches as the walk matches names (so the walk would find none), and room
 // to remember it.
-XML_ALWAYS_INLINE bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) const {
-  nameLen = PlainLength(name);
-  if (nameLen == 0 || name[nameLen] != '\0' || BuiltAttrCount == BUILT_ATTRS_MAX) return false;
+XML_ALWAYS_INLINE bool TXmlDoc::BuiltTakes(const TXmlName& name) const {
+  if (!name.Plain || BuiltAttrCount == BUILT_ATTRS_MAX) return false;
   for (int32_t k = 0; k < BuiltAttrCount; ++k) {
-    const int32_t len = BuiltAttrNames[k][1];
-    if (len <= nameLen && std::memcmp(name, DocText.data() + BuiltAttrNames[k][0], size_t(len)) == 0 &&
-        EndsForm(name[len]))
+    const size_t len = size_t(BuiltAttrNames[k][1]);
+    if (len <= name.Length && std::memcmp(name.Text, DocText.data() + BuiltAttrNames[k][0], len) == 0 &&
+        EndsForm(name.Text[len]))
       return false;
   }
   return true;
@@ -483,16 +490,16 @@ XML_ALWAYS_INLINE bool TXmlDoc::BuiltTakes(const char* name, int32_t& nameLen) c
 // or last value. Built's tag holds only plain names and quoted, escaped
 // values, which the scanner reads as the walk does.
 // `value` is escaped already.
-XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t nameLen, const char* value,
-                                                  size_t valueLen) {
+XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const TXmlName& name, const char* value, size_t valueLen) {
   TXmlElemPos& e = RecordAt(Built);
-  const size_t length = size_t(nameLen) + valueLen + 4;  // ' ', the name, '=', the value in '"'
+  const size_t length = name.Length + valueLen + 4;  // ' ', the name, '=', the value in '"'
   const int64_t delta = int64_t(length);
   if (e.HeadLen() + delta > EP_HEAD_LEN_MAX || int64_t(DocText.size()) + delta > kTextMax) return false;
+  const int32_t nameLen = int32_t(name.Length);
 
   char* const w = OpenGap(BuiltAttrAt, 0, length);
   w[0] = ' ';
-  MoveBytes(w + 1, name, size_t(nameLen));
+  MoveBytes(w + 1, name.Text, size_t(nameLen));
   w[nameLen + 1] = '=';
   w[nameLen + 2] = '"';
   MoveBytes(w + nameLen + 3, value, valueLen);
@@ -507,16 +514,15 @@ XML_ALWAYS_INLINE bool TXmlDoc::SetBuiltAttribute(const char* name, int32_t name
   return true;
 }
 
-bool TXmlDoc::SetAttribute(int32_t index, const char* name, int value) {
+bool TXmlDoc::SetAttribute(int32_t index, const TXmlName& name, int value) {
   // "-2147483648" and the NUL; sized so that the compiler sees MoveBytes's
   // path for more than 32 bytes stay inside it too.
   char digits[48];
   const size_t length = size_t(std::to_chars(digits, digits + sizeof digits - 1, value).ptr - digits);
   digits[length] = '\0';
   // A sign and digits need no escaping.
-  int32_t nameLen;
-  if (index == Built && Built != 0 && CurKind == 1 && BuiltTakes(name, nameLen))
-    return SetBuiltAttribute(name, nameLen, digits, length);
+  if (index == Built && Built != 0 && CurKind == 1 && BuiltTakes(name))
+    return SetBuiltAttribute(name, digits, length);
   return SetAttribute(index, name, digits);
 }
 

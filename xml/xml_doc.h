@@ -9,6 +9,7 @@
 #include "xml/xml_attr_span.h"
 #include "xml/xml_elem_pos.h"
 #include "xml/xml_escape.h"
+#include "xml/xml_name.h"
 #include "xml/xml_open_tags.h"
 #include "xml/xml_text.h"
 #include "xml/xml_wanted_names.h"
@@ -94,10 +95,18 @@ public:
   // The same for names prepared once; values has a slot for each.
   void GetAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
 
-  // Building (xml_builder.cpp).
-  bool AddElement(const char* name, const char* text, int flags);
-  bool SetAttribute(int32_t index, const char* name, const char* value);
-  bool SetAttribute(int32_t index, const char* name, int value);
+  // Building (xml_builder.cpp). A name measured beforehand (TXmlName) spares
+  // the call its measuring.
+  bool AddElement(const TXmlName& name, const char* text, int flags);
+  bool AddElement(const char* name, const char* text, int flags) {
+    return AddElement(TXmlName(name), text, flags);
+  }
+  bool SetAttribute(int32_t index, const TXmlName& name, const char* value);
+  bool SetAttribute(int32_t index, const char* name, const char* value) {
+    return SetAttribute(index, TXmlName(name), value);
+  }
+  bool SetAttribute(int32_t index, const TXmlName& name, int value);
+  bool SetAttribute(int32_t index, const char* name, int value) { return SetAttribute(index, TXmlName(name), value); }
   // Forgets where the builder would write next, so that the next operations
   // read the text as any edit does: the path every builder state is held
   // equal to.
@@ -180,6 +189,6 @@ private:
   enum class TBuiltPlace { None, Behind, Into, AtEnd };
   TBuiltPlace BuiltPlaceOf(int32_t parent, int32_t after) const;
   char* PlaceBuilt(TBuiltPlace place, bool noBreak, size_t length, int32_t& offset, int32_t& delta);
-  bool BuiltTakes(const char* name, int32_t& nameLen) const;
-  bool SetBuiltAttribute(const char* name, int32_t nameLen, const char* value, size_t valueLen);
+  bool BuiltTakes(const TXmlName& name) const;
+  bool SetBuiltAttribute(const TXmlName& name, const char* value, size_t valueLen);
 };
