@@ -65,40 +65,87 @@ bool TXmlDoc::KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, con
   return true;
 }
 
-bool TXmlDoc::AddElement(const TXmlName& elementName, const char* text, int flags) {
+bool TXmlDoc::AddElement(const TXmlName& name, const char* text, int flags) {
   OwnText();
   const bool asChild = (flags & XmlAddAsChild) != 0;
   if (asChild && CurIdx == 0) return false;
   const int32_t parent = asChild ? CurIdx : ParentIdx;
-  int32_t after = asChild ? ChildIdx : CurIdx;
+  const int32_t after = asChild ? ChildIdx : CurIdx;
   const bool hasText = text != nullptr && *text != '\0';
   const bool unended = (flags & XmlAddUnended) != 0;
   if (unended && hasText) return false;
-
   // Everything that could overflow a record field is checked before the text
   // or the table changes.
-  const char* const name = elementName.Text;
-  const bool plain = elementName.Plain;
-  if (elementName.Length > size_t(EP_HEAD_LEN_MAX)) return false;
-  const int64_t n = int64_t(elementName.Length);
-  const bool noBreak = (flags & XmlAddNoBreak) != 0;
+  if (name.Length > size_t(EP_HEAD_LEN_MAX)) return false;
+  if (parent != 0 && RecordAt(parent).Level() == EP_LEVEL_MAX) return false;
   // A text with nothing to escape is written as it stands.
   const size_t textLen = hasText ? UnescapedLength(text, flags) : 0;
   const bool plainText = !hasText || ((flags & XmlAddCData) == 0 && text[textLen] == '\0');
   const TBuiltPlace place = plainText && (flags & XmlAddBefore) == 0 ? BuiltPlaceOf(parent, after) : TBuiltPlace::None;
+  if (place == TBuiltPlace::None) return AddByMarkup(name, text, flags, parent, after);
+
+  // Written straight into the text: Built's place is known, and the text
+  // needs no escaping. Into Built, which is one tag, an end tag with its
+  // name follows, and the text takes at most that end tag, the element and
+  // two line breaks.
+  const int64_t n = int64_t(name.Length);
+  if (place == TBuiltPlace::Into && int64_t(BuiltNameLen) + 3 > EP_TAIL_LEN_MAX) return false;
+  const int64_t parentEndTag = parent != 0 ? RecordAt(parent).HeadLen() + 3 : 0;
+  const int64_t headLen = n + (hasText || unended ? 2 : (flags & XmlAddSpacedEmpty) ? 4 : 3);
+  const int64_t tailLen = hasText ? n + 3 : 0;
+  const int64_t totalLen = hasText ? int64_t(textLen) + 2 * n + 5 : headLen;
+  if (headLen > EP_HEAD_LEN_MAX || tailLen > EP_TAIL_LEN_MAX ||
+      int64_t(DocText.size()) + totalLen + parentEndTag + 4 > kTextMax)
+    return false;
+
+  // The record is reserved before the text changes and taken after it has,
+  // so running out of memory in either leaves the document as it was.
+  if (UsedCount == Capacity) ReserveRecords(0);
+  int32_t offset, delta;
+  char* w = PlaceBuilt(place, (flags & XmlAddNoBreak) != 0, size_t(totalLen), offset, delta);
+  *w++ = '<';
+  MoveBytes(w, name.Text, size_t(n));
+  w += n;
+  if (hasText) {
+    *w++ = '>';
+    MoveBytes(w, text, textLen);
+    w += textLen;
+    *w++ = '<';
+    *w++ = '/';
+    MoveBytes(w, name.Text, size_t(n));
+    w[n] = '>';
+  } else {
+    // ">", " />" or "/>", byte by byte: a call costs more than these few stores.
+    if (!unended) {
+      if (flags & XmlAddSpacedEmpty) *w++ = ' ';
+      *w++ = '/';
+    }
+    *w = '>';
+  }
+  const int32_t added = TakeAdded(parent, after, offset, headLen, tailLen, totalLen, unended);
+  GrowAncestors(added, delta);
+  NoteAdded(added, name, asChild, name.Plain, offset);
+  return true;
+}
+
+// AddElement where the builder does not know the place or the text needs
+// escaping: the markup put together, the place found in the text, and every
+// element behind it moved.
+bool TXmlDoc::AddByMarkup(const TXmlName& elementName, const char* text, int flags, int32_t parent, int32_t after) {
+  const char* const name = elementName.Text;
+  const int64_t n = int64_t(elementName.Length);
+  const bool hasText = text != nullptr && *text != '\0';
+  const bool unended = (flags & XmlAddUnended) != 0;
+  const bool noBreak = (flags & XmlAddNoBreak) != 0;
   size_t opened = 0;  // what InsertMarkup adds around the element when it opens up the parent
   if (parent != 0) {
     const TXmlElemPos& p = RecordAt(parent);
-    if (p.Level() == EP_LEVEL_MAX) return false;
     if (IsOneTag(p)) {
-      const bool known = place == TBuiltPlace::Into;
-      const size_t parentName = known ? size_t(BuiltNameLen) : TagNameOf(parent).size();
+      const size_t parentName = TagNameOf(parent).size();
       if (int64_t(parentName) + 3 > EP_TAIL_LEN_MAX) return false;
       // The end tag written for the parent must name it as the scanner reads
-      // the name ("<a!b/>" is an "a!b", which "</a>" would not end); a plain
-      // name reads as written.
-      if (!known && int32_t(parentName) != StartTagNameEnd(DocText.c_str(), p.Offset + 1) - p.Offset - 1)
-        return false;
+      // the name ("<a!b/>" is an "a!b", which "</a>" would not end).
+      if (int32_t(parentName) != StartTagNameEnd(DocText.c_str(), p.Offset + 1) - p.Offset - 1) return false;
       opened = (noBreak ? 1 : 3) + 2 + parentName;  // ">" (CR LF) and "</" with the name
     } else if (IsOpenEmpty(p) && !noBreak) {
       opened = 2;
@@ -108,77 +155,56 @@ bool TXmlDoc::AddElement(const TXmlName& elementName, const char* text, int flag
   // parent, whose name is shorter than its start tag.
   const int64_t parentEndTag = parent != 0 ? RecordAt(parent).HeadLen() + 3 : 0;
   int64_t headLen, tailLen = 0, totalLen;
-  if (place != TBuiltPlace::None) {
-    // Written straight into the text below.
-    headLen = n + (hasText || unended ? 2 : (flags & XmlAddSpacedEmpty) ? 4 : 3);
-    tailLen = hasText ? n + 3 : 0;
-    totalLen = hasText ? int64_t(textLen) + 2 * n + 5 : headLen;
-  } else {
-    // The markup is put together once, with room for all that InsertMarkup
-    // adds to it when nothing needs escaping, and written into the text in
-    // one splice.
-    const size_t tail = hasText ? size_t(n) + std::strlen(text) + 4  // ">", the text, "</", the name, ">"
-                        : unended ? 1 : (flags & XmlAddSpacedEmpty) ? 3 : 2;
-    std::string& markup = Scratch;
-    markup.clear();
-    markup.reserve(1 + size_t(n) + tail + (noBreak ? 0 : 2) + opened);
-    markup += '<';
+  // The markup is put together once, with room for all that InsertMarkup
+  // adds to it when nothing needs escaping, and written into the text in
+  // one splice.
+  const size_t tail = hasText ? size_t(n) + std::strlen(text) + 4  // ">", the text, "</", the name, ">"
+                      : unended ? 1 : (flags & XmlAddSpacedEmpty) ? 3 : 2;
+  std::string& markup = Scratch;
+  markup.clear();
+  markup.reserve(1 + size_t(n) + tail + (noBreak ? 0 : 2) + opened);
+  markup += '<';
+  markup.append(name, size_t(n));
+  if (hasText) {
+    markup += '>';
+    const size_t textStart = markup.size();
+    if (flags & XmlAddCData)
+      markup += WrapCData(text);
+    else
+      AppendEscaped(markup, text, flags);
+    const int64_t written = int64_t(markup.size() - textStart);
+    markup += "</";
     markup.append(name, size_t(n));
-    if (hasText) {
-      markup += '>';
-      const size_t textStart = markup.size();
-      if (flags & XmlAddCData)
-        markup += WrapCData(text);
-      else
-        AppendEscaped(markup, text, flags);
-      const int64_t written = int64_t(markup.size() - textStart);
-      markup += "</";
-      markup.append(name, size_t(n));
-      markup += '>';
-      headLen = n + 2;
-      tailLen = n + 3;
-      totalLen = written + 2 * n + 5;
-    } else {
-      markup += unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>";
-      headLen = totalLen = int64_t(markup.size());
-    }
+    markup += '>';
+    headLen = n + 2;
+    tailLen = n + 3;
+    totalLen = written + 2 * n + 5;
+  } else {
+    markup += unended ? ">" : (flags & XmlAddSpacedEmpty) ? " />" : "/>";
+    headLen = totalLen = int64_t(markup.size());
   }
   if (headLen > EP_HEAD_LEN_MAX || tailLen > EP_TAIL_LEN_MAX ||
       int64_t(DocText.size()) + totalLen + parentEndTag + 4 > kTextMax)
     return false;
 
-  // The record is reserved before the text changes and taken after it has,
-  // so running out of memory in either leaves the document as it was.
+  // As in AddElement, the record is reserved before the text changes.
   if (UsedCount == Capacity) ReserveRecords(0);
   int32_t offset = 0;
-  int32_t delta;
-  if (place != TBuiltPlace::None) {
-    char* w = PlaceBuilt(place, noBreak, size_t(totalLen), offset, delta);
-    *w++ = '<';
-    MoveBytes(w, name, size_t(n));
-    w += n;
-    if (hasText) {
-      *w++ = '>';
-      MoveBytes(w, text, textLen);
-      w += textLen;
-      *w++ = '<';
-      *w++ = '/';
-      MoveBytes(w, name, size_t(n));
-      w[n] = '>';
-    } else {
-      // ">", " />" or "/>", byte by byte: a call costs more than these few stores.
-      if (!unended) {
-        if (flags & XmlAddSpacedEmpty) *w++ = ' ';
-        *w++ = '/';
-      }
-      *w = '>';
-    }
-  } else {
-    const int32_t replaced = InsertMarkup(parent, after, flags, Scratch, offset);
-    if (replaced < 0) return false;
-    delta = int32_t(Scratch.size()) - replaced;
-  }
-  const int32_t added = UsedCount++;  // reserved above
+  const int32_t replaced = InsertMarkup(parent, after, flags, Scratch, offset);
+  if (replaced < 0) return false;
+  const int32_t delta = int32_t(Scratch.size()) - replaced;
+  const int32_t added = TakeAdded(parent, after, offset, headLen, tailLen, totalLen, unended);
+  ShiftFollowing(added, delta);
+  NoteAdded(added, elementName, (flags & XmlAddAsChild) != 0, elementName.Plain && FollowedByAncestorsOnly(added),
+            offset);
+  return true;
+}
+
+// Takes the record reserved for a new element, fills it in and links it
+// under `parent` behind `after`.
+XML_ALWAYS_INLINE int32_t TXmlDoc::TakeAdded(int32_t parent, int32_t after, int32_t offset, int64_t headLen,
+                                             int64_t tailLen, int64_t totalLen, bool unended) {
+  const int32_t added = UsedCount++;
   TXmlElemPos& e = RecordAt(added);
   e.Offset = offset;
   e.TotalLen = int32_t(totalLen);
@@ -186,24 +212,25 @@ bool TXmlDoc::AddElement(const TXmlName& elementName, const char* text, int flag
   e.FirstChild = 0;
   e.FlagsLevel = unended ? EP_NO_END_TAG : 0;
   LinkElement(parent, after, added);
-  if (place != TBuiltPlace::None)
-    GrowAncestors(added, delta);
-  else
-    ShiftFollowing(added, delta);
+  return added;
+}
 
-  Built = plain && (place != TBuiltPlace::None || FollowedByAncestorsOnly(added)) ? added : 0;
-  BuiltNameLen = int32_t(n);
-  BuiltAttrAt = offset + 1 + int32_t(n);
+// The cursor on the new element, and the builder's state: the element is
+// Built when `built`, the place of its first attribute behind its name.
+XML_ALWAYS_INLINE void TXmlDoc::NoteAdded(int32_t added, const TXmlName& name, bool asChild, bool built,
+                                          int32_t offset) {
+  Built = built ? added : 0;
+  BuiltNameLen = int32_t(name.Length);
+  BuiltAttrAt = offset + 1 + int32_t(name.Length);
   BuiltAttrCount = 0;
   if (asChild) {
     ChildIdx = added;
   } else {
-    ParentIdx = parent;
+    ParentIdx = RecordAt(added).Parent;
     CurIdx = added;
     ChildIdx = 0;
     CurKind = 1;
   }
-  return true;
 }
 
 // Where an element added under `parent` behind `after` goes, if the builder

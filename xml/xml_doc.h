@@ -177,6 +177,10 @@ private:
   int32_t FirstNamed(int32_t candidate, const char* name) const;
 
   bool KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, const std::string& v) const;
+  bool AddByMarkup(const TXmlName& name, const char* text, int flags, int32_t parent, int32_t after);
+  int32_t TakeAdded(int32_t parent, int32_t after, int32_t offset, int64_t headLen, int64_t tailLen, int64_t totalLen,
+                    bool unended);
+  void NoteAdded(int32_t added, const TXmlName& name, bool asChild, bool built, int32_t offset);
   int32_t InsertMarkup(int32_t parent, int32_t& after, int flags, std::string& markup, int32_t& offset);
   void LinkElement(int32_t parent, int32_t after, int32_t added);
   void ShiftFollowing(int32_t index, int32_t delta);
