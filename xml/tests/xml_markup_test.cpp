@@ -161,6 +161,33 @@ TEST(XmlMarkup, LongUnitsEndWhereTheirBytesSayAtAnyOffset) {
   }
 }
 
+// Start tags whose blocks hold quotes of both kinds: values that alternate
+// kinds, values of one kind holding quotes of the other or a '>', a value
+// running across a block boundary, each with a run moving it across every
+// boundary, and followed by text with quotes that pair with nothing.
+TEST(XmlMarkup, TagsWithBothKindsOfQuoteEndAtTheirOwnGt) {
+  const char* const shapes[] = {
+      "<Job a='1' b=\"2\" c='3'%s d=\"4\" e='5'/>",
+      "<Job a=\"it's\" b='say \"x\"'%s c=\"1\"/>",
+      "<Job a='>' b=\">\"%s c='\"' d=\"'\"/>",
+      "<Job a=\"%s'>'\" b='x\"y>'/>",
+      "<Job a='%s\"' b=\"'\" c='>'/>",
+  };
+  for (const char* shape : shapes) {
+    for (int32_t pad = 0; pad < 150; ++pad) {
+      std::string tag = shape;
+      tag.replace(tag.find("%s"), 2, std::string(size_t(pad), 'x'));
+      const std::string after = std::string(80, 'y');
+      for (const std::string& text : {tag + "<r a=\"1\">it's \"" + after, tag + " '\"'>" + after}) {
+        const Unit u = ScanAt(text.c_str(), 0);
+        ASSERT_EQ(u.kind, MK_ELEMENT) << text;
+        ASSERT_EQ(u.length, int32_t(tag.size())) << text;
+        EXPECT_TRUE(u.empty) << text;
+      }
+    }
+  }
+}
+
 TEST(XmlMarkup, EndTagNameIsLeftInTheToken) {
   struct Case {
     const char* text;
