@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "xml/xml_token.h"
-
 // The tree holds the spelling of each open name: for each of its bytes and
 // for the NUL after it, two symbols below 16, the byte's high and low four
 // bits. A name's NUL ends its spelling, so none begins another, and a walk of
@@ -56,6 +54,8 @@ constexpr TFormLows kFormLows;
 void TXmlOpenTags::Start(const char* text) {
   Text = text;
   Count = 0;
+  if (InFilter > 0) Forms.Clear();  // a pass cut short by an exception left its names in
+  InFilter = 0;
   InTree = 0;
   Nodes.clear();
   Trim();  // a pass cut short by an exception did not trim
@@ -75,7 +75,8 @@ void TXmlOpenTags::Trim() {
 }
 
 size_t TXmlOpenTags::HeldBytes() const {
-  return size_t(RoomCount) * sizeof(TEntry) + Nodes.capacity() * sizeof(TNode) + Path.capacity() * sizeof(TStep);
+  return size_t(RoomCount) * sizeof(TEntry) + Forms.HeldBytes() + Nodes.capacity() * sizeof(TNode) +
+         Path.capacity() * sizeof(TStep);
 }
 
 void TXmlOpenTags::Push(int32_t index, int32_t mark) {
@@ -92,7 +93,10 @@ void TXmlOpenTags::Push(int32_t index, int32_t mark) {
 }
 
 void TXmlOpenTags::Pop() {
-  if (--Count >= InTree) return;
+  if (--Count >= InFilter) return;
+  InFilter = Count;
+  Forms.Remove(NameAt(Count), Entries[Count].Undo.Forms);
+  if (Count >= InTree) return;
   InTree = Count;
   const TUndo& undo = Entries[Count].Undo;
   if (undo.Node < 0) return;
@@ -115,7 +119,9 @@ void TXmlOpenTags::AddToTree(int32_t pos) {
   const int32_t length = entry.Tag.NameLength;
   const int32_t total = 2 * (length + 1);
   TUndo& undo = entry.Undo;
-  undo = TUndo{int32_t(Nodes.size()), -1, 0, 0};
+  undo.NodesBefore = int32_t(Nodes.size());
+  undo.Node = -1;
+  undo.Child = 0;
   // The walk starts at the deepest node of the last insertion's path that
   // this name passes too: the tree spells the last name up to each of them.
   if (Path.empty()) {
@@ -155,7 +161,7 @@ void TXmlOpenTags::AddToTree(int32_t pos) {
       set = undo.NodesBefore;
     }
     undo.Node = node;
-    undo.Slot = slot;
+    undo.Slot = uint16_t(slot);
     Nodes[size_t(node)].Child[slot] = set;
     return;
   }
@@ -201,15 +207,21 @@ bool TXmlOpenTags::FollowsWithFormEnd(int32_t slot, int32_t i) const {
   return false;
 }
 
-int32_t TXmlOpenTags::FindMatch(const TXmlToken& token) {
-  if (Count > 0 && TokenMatches(token, NameAt(Count - 1))) return Count - 1;
+int32_t TXmlOpenTags::FindOuter(const char* bytes, int32_t length) {
+  const auto matchesAt = [&](int32_t pos) { return IsFormOf(bytes, size_t(length), NameAt(pos)); };
+  for (; InFilter < Count; ++InFilter) Entries[InFilter].Undo.Forms = Forms.Add(NameAt(InFilter));
+  if (!Forms.MayName(bytes, length)) return -1;
+  // Each of these is tried once before it enters the tree, or closes.
+  const int32_t tried = std::min(InTree, Count - 1);  // [tried, Count) are tried
+  for (int32_t pos = Count - 2; pos >= tried; --pos)
+    if (matchesAt(pos)) return pos;
   if (Nodes.empty()) Nodes.emplace_back();
   if (InTree < Count) {
     Path.clear();  // a close since the last insertion may have taken its nodes back
     for (; InTree < Count; ++InTree) AddToTree(InTree);
   }
-  if (!NamesAny(Text + token.Start, token.End - token.Start + 1)) return -1;
-  for (int32_t pos = Count - 2; pos >= 0; --pos)  // the innermost was tried above
-    if (TokenMatches(token, NameAt(pos))) return pos;
+  if (!NamesAny(bytes, length)) return -1;
+  for (int32_t pos = tried - 1; pos >= 0; --pos)
+    if (matchesAt(pos)) return pos;
   return -1;
 }

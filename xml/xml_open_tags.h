@@ -5,22 +5,26 @@
 #include <string_view>
 #include <vector>
 
+#include "xml/xml_form_filter.h"
 #include "xml/xml_markup.h"
-
-struct TXmlToken;
+#include "xml/xml_token.h"
 
 // The start tags still open during one element pass, innermost last; entry
 // Depth() is where the next unit is scanned. Each open tag also carries its
 // element record and a mark the pass uses for children it moved up.
 //
 // An end tag is first tried against the innermost open tag, which it names in
-// every well-formed document. An end tag that does not name it is looked up
-// in a radix tree of the open names, so that one that names none of them is
-// rejected in time proportional to its own length, whatever the names are.
-// The tree takes the names opened since the last such lookup only when the
-// next one comes, so a document whose end tags match adds nothing to it, and
-// each open name enters it at most once. A match is still searched innermost
-// first, which costs no more than the elements that the match then closes.
+// every well-formed document. One that does not name it is asked of a filter
+// of the open names' forms, which rejects most end tags that name no open tag
+// at once, and then, where the filter may not, of a radix tree of the open
+// names, so that one that names none of them is rejected in time
+// proportional to its own length, whatever the names are. Filter and tree
+// take the names opened since the last such lookup only when the next one
+// comes, so a document whose end tags match adds nothing to them, and each
+// open name enters each at most once; the names that the tree lacks are
+// tried one by one before they enter it, which costs no more than entering
+// them, and nothing when the match is among them. A match is searched
+// innermost first, which costs no more than the elements that it closes.
 //
 // The document keeps one for all its parses, so that a parse allocates
 // nothing here once the storage has grown; what a deep parse grew beyond
@@ -53,17 +57,27 @@ public:
   void Pop();
 
   // Position of the innermost open tag that the end tag named by `token`
-  // matches (TokenMatches against its name), or -1.
-  int32_t FindMatch(const TXmlToken& token);
+  // matches (TokenMatches against its name), or -1. Once a miss has filled
+  // the filter with every open name, the filter answers most of the misses
+  // that follow before even the innermost tag is tried.
+  int32_t FindMatch(const TXmlToken& token) {
+    const char* bytes = Text + token.Start;
+    const int32_t length = token.End - token.Start + 1;
+    if (InFilter == Count && !Forms.MayName(bytes, length)) return -1;
+    if (Count > 0 && IsFormOf(bytes, size_t(length), NameAt(Count - 1))) return Count - 1;
+    return FindOuter(bytes, length);
+  }
 
 private:
-  // What inserting one name changed in the tree: the node from NodesBefore
-  // on, if any, was added, and one slot, which held Child before, was set.
+  // What adding one name changed: in the filter, the kinds of form counted;
+  // in the tree, the node from NodesBefore on, if any, was added, and one
+  // slot, which held Child before, was set.
   struct TUndo {
     int32_t NodesBefore = 0;
     int32_t Node = -1;  // -1: the name was in the tree already
-    int32_t Slot = 0;
     int32_t Child = 0;
+    uint16_t Slot = 0;
+    TXmlFormFilter::TKinds Forms = 0;
   };
   struct TEntry {
     TXmlMarkup Tag;
@@ -91,6 +105,8 @@ private:
     int32_t Depth;
   };
 
+  // FindMatch past the innermost open tag.
+  int32_t FindOuter(const char* bytes, int32_t length);
   TEdge EdgeOf(int32_t slot) const;
   void AddToTree(int32_t pos);
   bool NamesAny(const char* name, int32_t length) const;
@@ -104,7 +120,9 @@ private:
   std::unique_ptr<TEntry[]> Entries;
   int32_t RoomCount = 0;
   int32_t Count = 0;
+  TXmlFormFilter Forms;      // of open tags [0, InFilter)
+  int32_t InFilter = 0;
   std::vector<TNode> Nodes;  // empty until the first end tag that missed; then [0] is the root
-  int32_t InTree = 0;        // open tags [0, InTree) are in the tree
+  int32_t InTree = 0;        // open tags [0, InTree) are in the tree, InTree <= InFilter
   std::vector<TStep> Path;   // of the insertion of open tag InTree - 1, from the root on
 };

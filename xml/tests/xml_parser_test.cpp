@@ -297,8 +297,11 @@ TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
 // class accepts even though the scanner never makes them), the same name
 // open twice, after closes have taken splits and leaves back out, and for
 // a form that ends before one of several bytes sharing their high four bits,
-// or beside bytes that share none. Each lookup runs with another tag
-// innermost, so that the tree answers it.
+// or beside bytes that share none; and where the filter in front of the tree
+// decides, for forms of 15 bytes and more (which it counts together), for
+// one that ends at the 15th byte, for the empty form, and for names it must
+// forget once they close. Each lookup runs with another tag innermost, so
+// that the filter and the tree answer it.
 TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
   // "+name" opens, "-" closes the innermost, "?name" looks up.
   const char* const steps[] = {
@@ -308,6 +311,9 @@ TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
       "?ppp", "-",    "?ppp",  "?pppr", "-",      "?pppr", "?pppq", "-",    "?pppq", "?r",
       "+abZ", "+ab[", "?ab",   "-",     "+abY",   "?ab",   "+abc",  "?ab",  "+ab]",  "?ab",
       "?ab]", "-",    "-",     "-",     "-",      "?ab",   "+",     "?",    "-",     "?r",
+      "+k0123456789abc=z", "?k0123456789abc", "?k0123456789abc=", "?k0123456789abc=z", "?k0123456789abd",
+      "-", "?k0123456789abc", "+m0123456789abcd=y", "?m0123456789abcd", "?m0123456789abce",
+      "-", "?m0123456789abcd", "+=a", "?", "?=a", "-", "?", "?r",
   };
   std::string text = "z";  // the name of the innermost tag during lookups
   std::vector<int32_t> at;
