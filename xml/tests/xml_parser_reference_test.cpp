@@ -151,4 +151,30 @@ TEST(XmlParserReference, RandomDocumentsBuildTheReferenceTable) {
   }
 }
 
+// Texts whose table outgrows its first segment during the pass, with
+// siblings, parents and moved children on both sides of the boundary.
+TEST(XmlParserReference, TablesAcrossSegmentsBuildTheReferenceTable) {
+  const auto repeat = [](const char* piece, int n) {
+    std::string s;
+    while (n-- > 0) s += piece;
+    return s;
+  };
+  const std::string texts[] = {
+      "<r>" + repeat("<c/>", 70000) + "</r>",
+      "<r>" + repeat("<a><b/>", 40000) + "</r>",
+      "<r>" + repeat("<a>", 30000) + repeat("<b/>", 40000) + "</a></r>",
+  };
+  TXmlDoc doc;
+  for (const std::string& text : texts) {
+    doc.SetText(text.c_str());
+    TReference ref;
+    ref.Run(text.c_str());
+    ASSERT_GT(doc.UsedCount, TXmlDoc::SEGMENT_RECORDS);
+    ASSERT_EQ(doc.UsedCount, int32_t(ref.Table.size()));
+    ASSERT_EQ(doc.RecordAt(0).FlagsLevel, ref.Table[0].FlagsLevel);
+    for (int32_t i = 1; i < doc.UsedCount; ++i) ASSERT_TRUE(SameRecord(doc.RecordAt(i), ref.Table[size_t(i)])) << i;
+    EXPECT_EQ(doc.GetParseMessage(), ref.Message);
+  }
+}
+
 }  // namespace
