@@ -143,6 +143,7 @@ private:
   mutable TXmlMatchMemo Matched[MATCH_MEMOS];
   mutable int32_t MatchedNext = 0;  // the slot a new name set takes
   int32_t MemoSlotOf(const TXmlWantedNames& names) const;
+  void ReadAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
   bool MatchAsLastTag(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
   uint32_t MatchAttributes(const TXmlWantedNames& names, std::string_view* values) const;
   uint32_t MatchFrom(TXmlMatchMemo& memo, int32_t j, const TXmlWantedNames& names, std::string_view* values,

@@ -114,6 +114,99 @@ XML_ALWAYS_INLINE int32_t NextQuote(const char* text, int32_t from, char quote, 
   return from;
 }
 
+#if defined(__SSE2__)
+// The bytes of the 16 at `text` that equal those at `held`, one bit each.
+XML_ALWAYS_INLINE uint32_t SameLanes(const char* text, const char* held) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(held)))));
+}
+#endif
+
+// The start tag from `p` (the byte after its '<') read by the skeleton that
+// `memo` holds, the tag ending at the '>' at `gt`: true, with every name
+// given its value, when each segment's bytes stand at their place and each
+// value ends at the next quote of its kind before that '>'. With `Blocks`,
+// 16 bytes are read at a time, none more than 31 past the '>'. False leaves
+// values in no particular state.
+template <bool Blocks>
+XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, const char* gt,
+                                      std::string_view* values) {
+  const TXmlMatchMemo::TSegment* const end = memo.Segment + memo.Segments;
+  for (const TXmlMatchMemo::TSegment* s = memo.Segment; s != end; ++s) {
+    const char* const v = p + s->Length;  // the value's first byte
+    const char* q = v;
+#if defined(__SSE2__)
+    if constexpr (Blocks) {
+      // p is at most the '>', so the block holds bytes of the text; a short
+      // segment's value then starts at most 16 past it. A long one's Past
+      // sends it to the compare of the rest.
+      const uint32_t same = SameLanes(p, s->Bytes) | s->Past;
+      if (same != 0xFFFF &&
+          (same != 0x1FFFF || v >= gt || !SameBytes(memo.Longer + s->More, p + 16, size_t(s->Length - 16))))
+        return false;
+      uint32_t m = SameLanes(q, s->Quotes);
+      while (m == 0) {
+        if ((q += 16) >= gt) return false;
+        m = SameLanes(q, s->Quotes);
+      }
+      q += unsigned(__builtin_ctz(m));
+    } else
+#endif
+    {
+      const int32_t length = s->Length;
+      if (v >= gt || !SameBytes(s->Bytes, p, size_t(length < 16 ? length : 16)) ||
+          (length > 16 && !SameBytes(memo.Longer + s->More, p + 16, size_t(length - 16))))
+        return false;
+      while (q < gt && *q != s->Quotes[0]) ++q;
+    }
+    if (q >= gt) return false;
+    values[s->To] = std::string_view(v, size_t(q - v));
+    p = q + 1;
+  }
+  for (uint32_t k = memo.Shared; k != 0; k &= k - 1) {
+    const int32_t name = __builtin_ctz(k);
+    values[name] = values[memo.SharedWith[name]];
+  }
+  return true;
+}
+
+// Makes the skeleton of a tag read as the last one: entry k's name at
+// names[k], its value closed by the quote at closes[k], for the first
+// `count` entries of `memo`, the last of which gave the last name without
+// a value. Holds none when the segments' bytes past 16 take more than its
+// room.
+void HoldSkeleton(TXmlMatchMemo& memo, const char* text, int32_t start, const int32_t* names, const int32_t* closes,
+                  int32_t count) {
+  int32_t more = 0;
+  const int32_t last = __builtin_ctz(memo.Entries[count - 1].Gives);
+  memo.Shared = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t from = k == 0 ? start : closes[k - 1] + 1;
+    const int32_t length = names[k] + memo.Entries[k].Length + 2 - from;
+    TXmlMatchMemo::TSegment& s = memo.Segment[k];
+    if (length > 16) {
+      if (more + length - 16 > TXmlMatchMemo::LONGER_BYTES) {
+        memo.Segments = 0;
+        return;
+      }
+      std::memcpy(memo.Longer + more, text + from + 16, size_t(length - 16));
+      s.More = more;
+      more += length - 16;
+    }
+    std::memcpy(s.Bytes, text + from, size_t(length < 16 ? length : 16));
+    std::memset(s.Quotes, text[from + length - 1], sizeof s.Quotes);
+    s.Length = length;
+    s.Past = length < 16 ? 0xFFFFu << length & 0xFFFF : length > 16 ? 0x10000 : 0;
+    const uint32_t gives = memo.Entries[k].Gives;
+    s.To = gives != 0 ? __builtin_ctz(gives) : last;
+    for (uint32_t rest = gives & (gives - 1); rest != 0; rest &= rest - 1) {
+      memo.Shared |= rest & -rest;
+      memo.SharedWith[__builtin_ctz(rest)] = int8_t(s.To);
+    }
+  }
+  memo.Segments = count;
+}
+
 }  // namespace
 
 // The memo slot that holds what `names` matched last, or MATCH_MEMOS.
@@ -133,7 +226,7 @@ XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNa
                                                std::string_view* values) const {
   const int32_t slot = MemoSlotOf(names);
   if (slot == MATCH_MEMOS) return false;
-  const TXmlMatchMemo& memo = Matched[slot];
+  TXmlMatchMemo& memo = Matched[slot];
   const std::string_view whole = Text();
   const char* const text = whole.data();
   const TXmlElemPos& e = RecordAt(index);
@@ -144,6 +237,7 @@ XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNa
   if (XmlChar::Is(text[p], XmlChar::ATTR_DELIM) || text[p] == '"' || text[p] == '\'') return false;
   p = XmlChar::SkipUntil(text, p, XmlChar::ATTR_DELIM);  // the tag's name, as the walk reads it
   uint32_t open = names.Wanted();
+  int32_t starts[TXmlMatchMemo::ENTRIES], closes[TXmlMatchMemo::ENTRIES];
   for (int32_t j = 0; j < memo.Count; ++j) {
     p = XmlChar::SkipUntil(text, p, XmlChar::NOT_SPACE);
     // The remembered names are the walk's, runs without a delimiter, so the
@@ -158,10 +252,16 @@ XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNa
       return false;
     const int32_t q = NextQuote(text, p + length + 2, quote, gt, int32_t(whole.size()));
     if (q >= gt) return false;
+    starts[j] = p;
+    closes[j] = q;
     if (const uint32_t gives = last.Gives) {
       Give(text, TXmlAttrSpan{p, p + length - 1, p + length + 2, q - 1}, gives, values);
       open &= ~gives;
-      if (open == 0) return true;
+      if (open == 0) {
+        // The next tag of these bytes is read by them.
+        HoldSkeleton(memo, text, e.Offset + 1, starts, closes, j + 1);
+        return true;
+      }
     }
     p = q + 1;
   }
@@ -207,12 +307,39 @@ XML_ALWAYS_INLINE uint32_t TXmlDoc::MatchAttributes(const TXmlWantedNames& names
   } else {
     memo.NamesId = names.Id();
     memo.Count = 0;
+    memo.Segments = 0;
   }
   if (j < entries && open != 0) open = MatchFrom(memo, j, names, values, open);
   return names.Wanted() & ~open;
 }
 
 void TXmlDoc::GetAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const {
+  // A tag of the bytes that the last one read for these names had around
+  // its values is read by those bytes alone.
+  if (index > 0 && index < UsedCount && CurKind == 1 && AttributesOf != index) {
+    const int32_t slot = MemoSlotOf(names);
+    if (slot < MATCH_MEMOS && Matched[slot].Segments != 0) {
+      const std::string_view whole = Text();
+      const TXmlElemPos& e = RecordAt(index);
+      const char* const p = whole.data() + e.Offset + 1;
+      const char* const gt = whole.data() + (e.Offset + e.HeadLen() - 1);
+#if defined(__SSE2__)
+      const bool read = gt + 32 <= whole.data() + whole.size() ? ReadBySkeleton<true>(Matched[slot], p, gt, values)
+                                                               : ReadBySkeleton<false>(Matched[slot], p, gt, values);
+#else
+      const bool read = ReadBySkeleton<false>(Matched[slot], p, gt, values);
+#endif
+      if (read) {
+        for (uint32_t k = names.Empty(); k != 0; k &= k - 1) values[__builtin_ctz(k)] = {};
+        return;
+      }
+    }
+  }
+  ReadAttributeViews(index, names, values);
+}
+
+// The tag read as the last one was by its names, or walked.
+void TXmlDoc::ReadAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const {
   uint32_t given = 0;
   if (index > 0 && index < UsedCount && CurKind == 1) {
     // A tag read as the last one of its kind needs no walk; otherwise one
@@ -238,6 +365,7 @@ uint32_t TXmlDoc::MatchFrom(TXmlMatchMemo& memo, int32_t j, const TXmlWantedName
                            uint32_t open) const {
   const char* const text = Text().data();
   const int32_t entries = int32_t(Attributes.size());
+  memo.Segments = 0;  // held for the entries rewritten here
   for (; j < entries && open != 0; ++j) {
     const TXmlAttrSpan& a = Attributes[size_t(j)];
     const int32_t length = a.NameEnd - a.NameStart + 1;

@@ -28,6 +28,7 @@ public:
   // name matches no entry).
   uint32_t All() const { return Count_ == 32 ? ~uint32_t{0} : (uint32_t{1} << Count_) - 1; }
   uint32_t Wanted() const { return Wanted_; }
+  uint32_t Empty() const { return Empty_; }
   // Tells this set from every other one made in the process, wherever it lies.
   uint64_t Id() const { return Id_; }
 
@@ -36,6 +37,7 @@ private:
   int32_t Count_;
   uint64_t Id_;
   uint32_t Wanted_ = 0;
+  uint32_t Empty_ = 0;
   uint32_t ByLength[SHORT_LENGTHS + 1] = {};
 };
 
@@ -55,4 +57,26 @@ struct TXmlMatchMemo {
   uint64_t NamesId = 0;       // the set it holds for, 0: none
   int32_t Count = 0;          // entries read last time before every name had its value
   TEntry Entries[ENTRIES];
+
+  // The bytes around the values of a tag whose first Segments entries were
+  // all name="value" or name='value' and gave every name: from the byte
+  // after its '<' to the first value's opening quote, then from behind each
+  // closing quote to the next opening one. A tag of the same bytes there,
+  // whatever its values, is read by the walk into the same entries.
+  struct alignas(16) TSegment {
+    char Bytes[16];           // its first 16 bytes, all of it when shorter
+    char Quotes[16];          // its opening quote, in every byte
+    int32_t Length;           // its opening quote included
+    uint32_t Past;            // the bytes of Bytes past its end, one bit each; 0x10000: longer than 16
+    int32_t More;             // where its bytes past 16 begin in Longer
+    // The name its value goes to; for a value that goes to none, the last
+    // segment's, which takes its own value after it.
+    int32_t To;
+  };
+  static constexpr int32_t LONGER_BYTES = 256;
+  int32_t Segments = 0;       // 0: none held
+  uint32_t Shared = 0;        // the names that take a value another name took first, one bit each
+  TSegment Segment[ENTRIES];
+  int8_t SharedWith[32];      // for each of those, that other name
+  char Longer[LONGER_BYTES];
 };

@@ -350,4 +350,62 @@ TEST(GetAttributeViews, ATagLikeTheLastGivesWhatTheWalkGives) {
   }
 }
 
+// A tag read after two of one shape, whose bytes around the values the
+// reading keeps: every tag of those bytes, whatever its values, and every
+// one that departs from them, gives what the walk for each name alone
+// gives, whether the tag lies far enough from the text's end to be read in
+// 16-byte blocks or close to it.
+TEST(GetAttributeViews, ATagOfTheLastOnesBytesGivesWhatTheWalkGives) {
+  const std::string longName = "abcdefghijklmnopqrst";
+  const std::pair<std::string, std::string> kCases[] = {
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"33\" bb=\"4444\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"3>\" bb=\"4>5\" />"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"'\" bb=\"x'y\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"\" bb=\"\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"0123456789abcdefghij\" bb=\"0123456789abcdefghijklmnopqrstuvwxyz\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"3\"\" bb=\"4\"\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"3\" bb=\"4'/>\"></t>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"3\" bb=\"4>x</t>\"></t>"},
+      {"<t\"x a=\"1\" bb=\"2\"/>", "<t\"x a=\"3\" bb=\"4\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<u a=\"3\" bb=\"4\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t  a=\"3\" bb=\"4\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a='3' bb=\"4\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t a=\"3\"/>"},
+      {"<t a=\"1\" bb=\"2\"/>", "<t/>"},
+      {"<t a=\"1\" bb=\"2\">x</t>", "<t a=\"3\" bb=\"4\">y</t>"},
+      {"<t a=\"1\" z=\"9\" bb=\"2\"/>", "<t a=\"3\" z=\"\" bb=\"4\"/>"},
+      {"<t a=\"1\" z=\"9\" bb=\"2\"/>", "<t a=\"3\" z=\"8\"bb=\"4\"/>"},
+      {"<t abcdefghijkl=\"1\" a=\"2\" bb=\"3\"/>", "<t abcdefghijkl=\"4\" a=\"5\" bb=\"6\"/>"},
+      {"<" + longName + " a=\"1\" bb=\"2\"/>", "<" + longName + " a=\"3\" bb=\"4\"/>"},
+      {"<" + longName + " a=\"1\" bb=\"2\"/>", "<abcdefghijklmnopqrsX a=\"3\" bb=\"4\"/>"},
+      {"<" + longName + " a=\"1\" bb=\"2\"/>", "<abcdefghijklmnoX a=\"3\" bb=\"4\"/>"},
+      {"<" + longName + " a=\"1\" bb=\"2\"/>", "<" + longName + " a=\"3\"/>"}};
+  static constexpr std::string_view kNames[] = {"bb", "a", "", "bb"};
+  static const TXmlWantedNames kPrepared(kNames);
+  for (const auto& [first, next] : kCases) {
+    for (const size_t padding : {0, 40}) {
+      const std::string text = "<r>" + first + first + next + "</r>" + std::string(padding, ' ');
+      for (const bool inPlace : {false, true}) {
+        TXmlDoc doc;
+        inPlace ? doc.SetTextInPlace(text.c_str()) : doc.SetText(text.c_str());
+        ASSERT_TRUE(doc.FindElement("r") && doc.EnterElement()) << text;
+        std::string_view values[std::size(kNames)];
+        for (int tag = 0; tag < 3; ++tag) {
+          ASSERT_TRUE(doc.FindElement(nullptr)) << text;
+          doc.GetAttributeViews(doc.CurIdx, kPrepared, values);
+        }
+        const TXmlElemPos& e = doc.RecordAt(doc.CurIdx);
+        for (size_t k = 0; k < std::size(kNames); ++k) {
+          TXmlToken token(doc.Text().data());
+          token.Next = e.Offset + 1;
+          const bool found =
+              !kNames[k].empty() && FindAttribute(token, std::string(kNames[k]).c_str(), e.Offset + e.TotalLen - 1);
+          EXPECT_EQ(values[k].data() ? "=" + std::string(values[k]) : "none", found ? "=" + TokenText(token) : "none")
+              << next << " / " << kNames[k] << " / padding " << padding;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
