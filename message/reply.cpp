@@ -11,6 +11,7 @@
 #include "message/reply_header.h"
 #include "message/texts.h"
 #include "xml/xml_doc.h"
+#include "xml/xml_element_name.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_inline.h"
 #include "xml/xml_wanted_names.h"
@@ -111,6 +112,12 @@ void AssignTextOrUnknown(std::string& to, std::string_view raw) {
   if (to.empty()) to = kTextUnknown;
 }
 
+// The elements a reply is read by.
+const TXmlElementName kMessageTag("Message");
+const TXmlElementName kQueryScreenRetTag("QueryScreenRet");
+const TXmlElementName kSystemRetTag("SystemRet");
+const TXmlElementName kJobTag("Job");
+
 }  // namespace
 
 void TKiruMessage::PutResult(int64_t address) {
@@ -150,14 +157,13 @@ void TKiruMessage::ParseReply() {
   const char* body = reinterpret_cast<const char*>(ReplyBuffer.Data() + kReplyHeaderSize);
   TXmlDoc& doc = Document();
   ReplySideRead = true;
-  if (!doc.SetTextInPlace(body) || !doc.FindElement("Message") || !doc.EnterElement()) {
+  if (!doc.SetTextInPlace(body) || !doc.FindElement(kMessageTag) || !doc.EnterElement()) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
   } else {
     while (doc.FindElement(nullptr)) {
-      const std::string_view tag = doc.TagNameViewOf(doc.CurIdx);
-      if (tag == "QueryScreenRet") {
+      if (doc.HasTagName(doc.CurIdx, kQueryScreenRetTag)) {
         ReadQueryScreenRet(doc);
-      } else if (tag == "SystemRet") {
+      } else if (doc.HasTagName(doc.CurIdx, kSystemRetTag)) {
         ReadSystemRet(doc);
       }
     }
@@ -187,13 +193,19 @@ void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
   static const TXmlWantedNames kJobNames(kJob);
   std::string_view job[JOB_ATTRIBUTES];
   doc.EnterElement();
-  while (doc.FindElement("Job")) {
+  while (doc.FindElement(kJobTag)) {
     doc.GetAttributeViews(doc.CurIdx, kJobNames, job);
     const int32_t n = NumberIn(job[SCREEN_NO]);
     if (n < 0 || n >= RetScreenCount) continue;
     TScreenState& screen = Screens.Reported(n);
-    AssignText(screen.CameraNaming, job[NAMING]);
-    if (screen.CameraNaming.empty()) AssignText(screen.CameraNaming, job[CAMERA_ID]);
+    // An empty naming gives way to the camera's identifier, which is then
+    // held from reply to reply as any other text.
+    if (job[NAMING].empty()) {
+      AssignText(screen.CameraNaming, job[CAMERA_ID]);
+    } else {
+      AssignText(screen.CameraNaming, job[NAMING]);
+      if (screen.CameraNaming.empty()) AssignText(screen.CameraNaming, job[CAMERA_ID]);
+    }
     AssignText(screen.VideoStatusDesp, job[VIDEO_STATE]);
     screen.Status = NumberIn(job[STATUS]);
     // The record mostly holds this description from the last reply already.

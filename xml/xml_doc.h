@@ -15,6 +15,7 @@
 #include "xml/xml_wanted_names.h"
 
 struct TXmlToken;
+class TXmlElementName;
 
 // Flags of TXmlDoc::AddElement. XmlEscKeepEntities and XmlEscQuotes (from
 // xml_escape.h) belong to the same word and are passed on to EscapeText.
@@ -82,7 +83,12 @@ public:
   bool SetTextInPlace(const char* text);
 
   // Navigation and reading (xml_reader.cpp).
+  // The next sibling of the current element, or the parent's first child,
+  // whose tag name is a form of `name` (any element for a null or empty one).
   bool FindElement(const char* name);
+  bool FindElement(const TXmlElementName& name);
+  // Whether the tag name of the element at `index` is a form of `name`.
+  bool HasTagName(int32_t index, const TXmlElementName& name) const;
   std::string GetTagName() const;
   std::string GetAttribute(const char* name) const;
   std::string GetAttributeAt(int32_t index, const char* name) const;
@@ -175,7 +181,8 @@ private:
   bool ParseDocument();
   int32_t BuildElementTree(TXmlToken& token);
 
-  int32_t FirstNamed(int32_t candidate, const char* name) const;
+  bool Names(const TXmlElemPos& e, const TXmlElementName& name) const;
+  bool NamesAsRead(int32_t at, const char* name) const;
 
   bool KeepsStartTag(const TXmlElemPos& e, int32_t at, int32_t count, const std::string& v) const;
   bool AddByMarkup(const TXmlName& name, const char* text, int flags, int32_t parent, int32_t after);

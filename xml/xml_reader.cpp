@@ -8,40 +8,56 @@
 
 #include "xml/xml_char_class.h"
 #include "xml/xml_doc.h"
+#include "xml/xml_element_name.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_inline.h"
 #include "xml/xml_token.h"
 #include "xml/xml_wanted_names.h"
 
-// The first of `candidate` and the siblings behind it whose tag names a form
-// of `name`.
-XML_ALWAYS_INLINE int32_t TXmlDoc::FirstNamed(int32_t candidate, const char* name) const {
+// Whether the tag name at `at` is a form of `name`, the name read byte by
+// byte: a name of many forms, a short start tag, a name behind white space.
+bool TXmlDoc::NamesAsRead(int32_t at, const char* name) const {
   const char* const text = Text().data();
-  for (; candidate != 0; candidate = RecordAt(candidate).NextSib) {
-    const int32_t at = RecordAt(candidate).Offset + 1;
+  if (!XmlChar::Is(text[at], XmlChar::NAME_DELIM)) {
     // A name right behind the '<', the usual tag, compared while it is read:
     // the same as NextName and TokenMatches, which read all other forms.
-    if (!XmlChar::Is(text[at], XmlChar::NAME_DELIM)) {
-      int32_t k = 0;
-      while (name[k] == text[at + k] && !XmlChar::Is(text[at + k], XmlChar::NAME_DELIM)) ++k;
-      if (XmlChar::Is(text[at + k], XmlChar::NAME_DELIM) && EndsForm(name[k])) return candidate;
-      continue;
-    }
-    TXmlToken token(text);
-    token.Next = at;
-    NextName(token);
-    if (TokenMatches(token, name)) return candidate;
+    int32_t k = 0;
+    while (name[k] == text[at + k] && !XmlChar::Is(text[at + k], XmlChar::NAME_DELIM)) ++k;
+    return XmlChar::Is(text[at + k], XmlChar::NAME_DELIM) && EndsForm(name[k]);
   }
-  return 0;
+  TXmlToken token(text);
+  token.Next = at;
+  NextName(token);
+  return TokenMatches(token, name);
 }
 
-bool TXmlDoc::FindElement(const char* name) {
+// Whether the tag name of the element `e` is a form of `name`.
+XML_ALWAYS_INLINE bool TXmlDoc::Names(const TXmlElemPos& e, const TXmlElementName& name) const {
+  const char* const tag = Text().data() + e.Offset + 1;
+  if (name.Decides(e.HeadLen())) {
+    if (name.WordsMatch(tag) && XmlChar::Is(tag[name.Length()], XmlChar::NAME_DELIM)) return true;
+    if (!XmlChar::Is(tag[0], XmlChar::NAME_DELIM)) return false;
+  }
+  return NamesAsRead(e.Offset + 1, name.Name());
+}
+
+bool TXmlDoc::HasTagName(int32_t index, const TXmlElementName& name) const {
+  return index > 0 && index < UsedCount && !name.Empty() && Names(RecordAt(index), name);
+}
+
+bool TXmlDoc::FindElement(const char* name) { return FindElement(TXmlElementName(name)); }
+
+bool TXmlDoc::FindElement(const TXmlElementName& name) {
   if (Capacity == 0) return false;
   int32_t found = CurIdx != 0 ? RecordAt(CurIdx).NextSib : RecordAt(ParentIdx).FirstChild;
-  if (name != nullptr && *name != '\0') found = FirstNamed(found, name);
-  if (found == 0) return false;
+  const TXmlElemPos* e;
+  for (;; found = e->NextSib) {
+    if (found == 0) return false;
+    e = &RecordAt(found);
+    if (name.Empty() || Names(*e, name)) break;
+  }
   CurIdx = found;
-  ParentIdx = RecordAt(found).Parent;
+  ParentIdx = e->Parent;
   ChildIdx = 0;
   CurKind = 1;
   return true;

@@ -214,10 +214,17 @@ TEST(Reply, CameraNamingFallsBackToCameraID) {
       {"Naming=\"&#32;\" CameraID=\"cam7\"", " "},
       {"Naming=\"\xC9\xE3\xCF\xF1\xBB\xFA\"", "\xC9\xE3\xCF\xF1\xBB\xFA"},  // 摄像机
   };
+  // Each on a new message, then all in turn on one, twice each: a record
+  // holding the last reply's text reads the same.
+  TKiruMessage held;
   for (const auto& c : cases) {
     TKiruMessage m;
     Take(m, OneJob(c.attributes));
     EXPECT_EQ(ShownAt(m, 0).naming, c.naming) << c.attributes;
+    for (int again = 0; again < 2; ++again) {
+      Take(held, OneJob(c.attributes));
+      EXPECT_EQ(ShownAt(held, 0).naming, c.naming) << c.attributes;
+    }
   }
 }
 

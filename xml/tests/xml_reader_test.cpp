@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "xml/xml_doc.h"
+#include "xml/xml_element_name.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_token.h"
 #include "xml/xml_wanted_names.h"
@@ -95,6 +97,48 @@ TEST(FindElement, ReadsBuiltNamesAsNextNameDoes) {
     doc.ChildIdx = 0;  // from the first child on
     doc.EnterElement();
     EXPECT_EQ(doc.FindElement(c.Name), c.Found) << c.Name;
+  }
+}
+
+// A prepared name compares a tag name as words only where the start tag
+// holds them: names of 1 to 18 bytes, some with bytes a form ends before or
+// a delimiter, against tag names as long, one byte shorter or longer, in
+// start tags from the shortest on, each as NextName and TokenMatches read it.
+TEST(FindElement, PreparedNamesReadTagsAsTheTokenRuleDoes) {
+  std::mt19937 rng(13);
+  const auto pick = [&rng](const char* from) { return from[rng() % std::strlen(from)]; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string names[6];
+    std::string text = "<r>";
+    for (std::string& name : names) {
+      const size_t length = 1 + rng() % 18;
+      for (size_t k = 0; k < length; ++k) name += pick("ab");
+      text += "<" + name + (rng() % 2 ? "" : std::string(1 + rng() % 8, ' ') + "k='v'") + (rng() % 2 ? "/>" : "></" + name + ">");
+    }
+    text += "</r>";
+    TXmlDoc doc;
+    ASSERT_TRUE(doc.SetText(text.c_str())) << text;
+    std::string wanted = names[rng() % 6];
+    switch (rng() % 5) {
+      case 0: if (wanted.size() > 1) wanted.pop_back(); break;
+      case 1: wanted += pick("ab"); break;
+      case 2: wanted.insert(rng() % (wanted.size() + 1), 1, pick("[]= /<")); break;
+      default: break;
+    }
+    const TXmlElementName prepared(wanted.c_str());
+    ASSERT_TRUE(doc.FindElement("r") && doc.EnterElement());
+    int32_t first = 0;
+    for (int32_t i = doc.RecordAt(doc.ParentIdx).FirstChild; i != 0; i = doc.RecordAt(i).NextSib) {
+      TXmlToken token(doc.Text().data());
+      token.Next = doc.RecordAt(i).Offset + 1;
+      const bool expected = NextName(token) && TokenMatches(token, wanted.c_str());
+      EXPECT_EQ(doc.HasTagName(i, prepared), expected) << text << " / " << wanted;
+      if (expected && first == 0) first = i;
+    }
+    EXPECT_EQ(doc.FindElement(prepared), first != 0) << text << " / " << wanted;
+    if (first != 0) {
+      EXPECT_EQ(doc.CurIdx, first) << text << " / " << wanted;
+    }
   }
 }
 
