@@ -92,9 +92,26 @@ XML_ALWAYS_INLINE bool SameWithoutReference(const char* held, const char* raw, s
 
 // A monitor asked again mostly reports the texts of its last reply: a text
 // without references that equals the one held is not copied again.
+XML_ALWAYS_INLINE bool HoldsAlready(const std::string& to, std::string_view raw) {
+  return to.size() == raw.size() && SameWithoutReference(to.data(), raw.data(), raw.size());
+}
+
 XML_ALWAYS_INLINE void AssignText(std::string& to, std::string_view raw) {
-  if (to.size() == raw.size() && SameWithoutReference(to.data(), raw.data(), raw.size())) return;
+  if (!HoldsAlready(to, raw)) AssignUnescaped(to, raw.data(), raw.size());
+}
+
+// The same for a text that keeps what it was read from when its references
+// changed it (`from`, else empty), so that the same references again are
+// not read again either.
+XML_ALWAYS_INLINE void AssignText(std::string& to, std::string& from, std::string_view raw) {
+  if (HoldsAlready(to, raw) || (!from.empty() && from.size() == raw.size() && std::memcmp(from.data(), raw.data(), raw.size()) == 0))
+    return;
   AssignUnescaped(to, raw.data(), raw.size());
+  if (to.size() != raw.size() && raw.size() <= TScreenRecords::kReadFromMax) {
+    from.assign(raw.data(), raw.size());
+  } else {
+    from.clear();
+  }
 }
 
 std::string_view StatusDescription(int32_t status) {
@@ -198,15 +215,16 @@ void TKiruMessage::ReadQueryScreenRet(TXmlDoc& doc) {
     const int32_t n = NumberIn(job[SCREEN_NO]);
     if (n < 0 || n >= RetScreenCount) continue;
     TScreenState& screen = Screens.Reported(n);
+    TScreenRecords::TReadFrom& from = Screens.ReadFrom(n);
     // An empty naming gives way to the camera's identifier, which is then
     // held from reply to reply as any other text.
     if (job[NAMING].empty()) {
-      AssignText(screen.CameraNaming, job[CAMERA_ID]);
+      AssignText(screen.CameraNaming, from.CameraNaming, job[CAMERA_ID]);
     } else {
-      AssignText(screen.CameraNaming, job[NAMING]);
-      if (screen.CameraNaming.empty()) AssignText(screen.CameraNaming, job[CAMERA_ID]);
+      AssignText(screen.CameraNaming, from.CameraNaming, job[NAMING]);
+      if (screen.CameraNaming.empty()) AssignText(screen.CameraNaming, from.CameraNaming, job[CAMERA_ID]);
     }
-    AssignText(screen.VideoStatusDesp, job[VIDEO_STATE]);
+    AssignText(screen.VideoStatusDesp, from.VideoStatusDesp, job[VIDEO_STATE]);
     screen.Status = NumberIn(job[STATUS]);
     // The record mostly holds this description from the last reply already.
     const std::string_view description = StatusDescription(screen.Status);

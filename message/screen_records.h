@@ -11,6 +11,16 @@
 // and every record's texts keep their storage for the next report.
 class TScreenRecords {
 public:
+  // The attribute texts a record's texts were last read from, where reading
+  // changed them (they held references) and they were no longer than
+  // kReadFromMax; empty otherwise. A reply that repeats such a text is then
+  // known to read the same without reading it.
+  static constexpr size_t kReadFromMax = 128;
+  struct TReadFrom {
+    std::string CameraNaming;
+    std::string VideoStatusDesp;
+  };
+
   int32_t Count() const { return count_; }
 
   // The bookmark value to store for a written value: itself when 0..count,
@@ -19,45 +29,59 @@ public:
 
   // The record under a bookmark, or a default record when it addresses none.
   const TScreenState& Shown(int32_t bookmark) const {
-    return bookmark >= 0 && bookmark < count_ ? records_[static_cast<size_t>(bookmark)] : Default();
+    return bookmark >= 0 && bookmark < count_ ? records_[static_cast<size_t>(bookmark)].State : Default();
   }
 
   // A report of n windows (none when n <= 0): BeginReport, Reported(i) for
   // every window 0 <= i < n the report gives, which the caller writes whole,
   // then EndReport, which makes the windows not given default records. A
   // record written again keeps the texts it held until then, so that equal
-  // texts in reply after reply need no copy.
+  // texts in reply after reply need no copy; ReadFrom(i), after Reported(i),
+  // is what they were read from, which the caller keeps up to date.
   void BeginReport(int32_t n);
   TScreenState& Reported(int32_t i) {
-    TScreenState& record = records_[static_cast<size_t>(i)];
+    TRecord& record = records_[static_cast<size_t>(i)];
     // The record's long texts give their storage back before the caller
     // writes it for the first time in the report.
-    if (!reported_[static_cast<size_t>(i)]) {
-      reported_[static_cast<size_t>(i)] = 1;
-      ReleaseIfLong(record.CameraNaming);
-      ReleaseIfLong(record.VideoStatusDesp);
+    if (record.ReportedIn != report_) {
+      record.ReportedIn = report_;
+      ++reportedCount_;
+      ReleaseIfLong(record.State.CameraNaming, record.From.CameraNaming);
+      ReleaseIfLong(record.State.VideoStatusDesp, record.From.VideoStatusDesp);
     }
-    return record;
+    return record.State;
   }
+  TReadFrom& ReadFrom(int32_t i) { return records_[static_cast<size_t>(i)].From; }
   void EndReport();
 
   void Clear();
 
 private:
+  struct TRecord {
+    TScreenState State;
+    TReadFrom From;
+    uint32_t ReportedIn = 0;  // the report that gave it last; numbered anew, a report clears no flags
+  };
   static const TScreenState& Default() {
     static const TScreenState record;
     return record;
   }
   // A text longer than this gives its storage back when its record is
   // dropped or written again, so that one long reply does not leave its size
-  // held by the message.
+  // held by the message. What a text was read from never grows beyond it
+  // (twice kReadFromMax at most), and is emptied with it.
   static constexpr size_t kKeptTextCapacity = 256;
-  static void ReleaseIfLong(std::string& text) {
-    if (text.capacity() > kKeptTextCapacity) std::string().swap(text);
+  static_assert(2 * kReadFromMax <= kKeptTextCapacity, "a kept source text stays within the kept capacity");
+  static void ReleaseIfLong(std::string& text, std::string& from) {
+    if (text.capacity() > kKeptTextCapacity) {
+      std::string().swap(text);
+      from.clear();
+    }
   }
-  static void MakeDefault(TScreenState& record, const TScreenState& defaults);
+  void MakeDefault(TRecord& record);
 
-  std::vector<TScreenState> records_;  // the first count_ in use, the rest default records
-  std::vector<uint8_t> reported_;      // 1 for each of the first count_ the report gave
+  std::vector<TRecord> records_;  // the first count_ in use, the rest default records
+  uint32_t report_ = 0;
+  int32_t reportedCount_ = 0;  // records the current report gave
   int32_t count_ = 0;
 };

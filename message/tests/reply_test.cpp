@@ -376,6 +376,44 @@ TEST(Reply, RepeatedTextsReadAsTheyStand) {
   }
 }
 
+// A text read from references is known by what it was read from only while
+// its record keeps it: a dropped window, a Clear, a long text given back and
+// a text taken from another attribute each read the references again.
+TEST(Reply, TextsReadFromReferencesAreReadAgainOnceTheirRecordChanged) {
+  const std::string referenced = "Naming=\"x&amp;y\" VideoState=\"&lt;v&gt;\"";
+  const std::string longName(200, 'n');
+  const struct {
+    std::string body;  // empty: Clear
+    std::string naming, video;
+  } steps[] = {
+      {OneJob(referenced), "x&y", "<v>"},
+      {OneJob(referenced), "x&y", "<v>"},
+      {"<Message><QueryScreenRet SplitCount=\"4\"/></Message>", "", ""},
+      {OneJob(referenced), "x&y", "<v>"},
+      {"", "", ""},
+      {OneJob(referenced), "x&y", "<v>"},
+      {OneJob("Naming=\"" + longName + "&amp;" + longName + "\""), longName + "&" + longName, ""},
+      {OneJob("Naming=\"\" CameraID=\"x&amp;y\""), "x&y", ""},
+      {OneJob("Naming=\"x&amp;y\""), "x&y", ""},
+      {OneJob("Naming=\"x&amp;z\" VideoState=\"&lt;v&gt;\""), "x&z", "<v>"},
+      {OneJob("Naming=\"x&amp;amp;z\" VideoState=\"&lt;v&gt;\""), "x&amp;z", "<v>"},
+      {OneJob("Naming=\"x&amp;z\" VideoState=\"v\""), "x&z", "v"},
+  };
+  TKiruMessage m;
+  int step = 0;
+  for (const auto& s : steps) {
+    ++step;
+    if (s.body.empty()) {
+      m.PutClear(0);
+    } else {
+      Take(m, s.body);
+    }
+    m.PutRetScreenBookmark(0);
+    EXPECT_EQ(m.GetRetScreenCameraNaming(), s.naming) << "step " << step;
+    EXPECT_EQ(m.GetRetScreenVideoStatusDesp(), s.video) << "step " << step;
+  }
+}
+
 // The same with the reference and the byte that differs at every place of
 // texts from 1 to 24 bytes long, which the comparison reads in words.
 TEST(Reply, RepeatedTextsOfEveryLengthReadAsTheyStand) {
