@@ -67,14 +67,17 @@ inline int32_t NumberIn(std::string_view raw) {
   return NumberInText(raw);
 }
 
-// Whether `raw` equals `held`'s `length` bytes and holds no '&', from one
-// pass of words: two that may overlap for up to 16 bytes, as most texts are.
-XML_ALWAYS_INLINE bool SameWithoutReference(const char* held, const char* raw, size_t length) {
+// Whether `raw` equals `held`'s `length` bytes and, with kRefuseAmpersand,
+// holds no '&', from one pass of words: two that may overlap for up to 16
+// bytes, as most texts are.
+template <bool kRefuseAmpersand>
+XML_ALWAYS_INLINE bool SameBytesAs(const char* held, const char* raw, size_t length) {
   const auto differs = [held, raw](auto word, size_t at) {
     using TWord = decltype(word);
     TWord x, y;
     std::memcpy(&x, raw + at, sizeof x);
     std::memcpy(&y, held + at, sizeof y);
+    if (!kRefuseAmpersand) return x != y;
     constexpr TWord ones = TWord(~TWord{0}) / 0xFF;  // 0x01 in every byte
     const TWord amp = x ^ TWord(ones * '&');          // a zero byte where x holds '&'
     return x != y || ((amp - ones) & ~amp & TWord(ones * 0x80)) != 0;
@@ -86,31 +89,32 @@ XML_ALWAYS_INLINE bool SameWithoutReference(const char* held, const char* raw, s
   if (left >= 8) return !differs(uint64_t(), at) && !differs(uint64_t(), length - 8);
   if (left >= 4) return !differs(uint32_t(), at) && !differs(uint32_t(), length - 4);
   for (; at < length; ++at)
-    if (raw[at] != held[at] || raw[at] == '&') return false;
+    if (raw[at] != held[at] || (kRefuseAmpersand && raw[at] == '&')) return false;
   return true;
 }
 
 // A monitor asked again mostly reports the texts of its last reply: a text
 // without references that equals the one held is not copied again.
-XML_ALWAYS_INLINE bool HoldsAlready(const std::string& to, std::string_view raw) {
-  return to.size() == raw.size() && SameWithoutReference(to.data(), raw.data(), raw.size());
-}
-
 XML_ALWAYS_INLINE void AssignText(std::string& to, std::string_view raw) {
-  if (!HoldsAlready(to, raw)) AssignUnescaped(to, raw.data(), raw.size());
+  if (to.size() == raw.size() && SameBytesAs<true>(to.data(), raw.data(), raw.size())) return;
+  AssignUnescaped(to, raw.data(), raw.size());
 }
 
-// The same for a text that keeps what it was read from when its references
-// changed it (`from`, else empty), so that the same references again are
-// not read again either.
-XML_ALWAYS_INLINE void AssignText(std::string& to, std::string& from, std::string_view raw) {
-  if (HoldsAlready(to, raw) || (!from.empty() && from.size() == raw.size() && std::memcmp(from.data(), raw.data(), raw.size()) == 0))
+// The same for a record's text, which knows whether it holds a '&' (raw
+// bytes equal to it then hold one as well, and only then can they differ
+// from what they read as) and what it was read from when its references
+// changed it, so that the same references again are not read again either.
+XML_ALWAYS_INLINE void AssignText(std::string& to, TScreenRecords::TSource& from, std::string_view raw) {
+  const size_t length = raw.size();
+  if (to.size() == length && !from.HoldsAmpersand && SameBytesAs<false>(to.data(), raw.data(), length)) return;
+  if (!from.Raw.empty() && from.Raw.size() == length && SameBytesAs<false>(from.Raw.data(), raw.data(), length))
     return;
-  AssignUnescaped(to, raw.data(), raw.size());
-  if (to.size() != raw.size() && raw.size() <= TScreenRecords::kReadFromMax) {
-    from.assign(raw.data(), raw.size());
+  AssignUnescaped(to, raw.data(), length);
+  from.HoldsAmpersand = std::memchr(to.data(), '&', to.size()) != nullptr;
+  if (to.size() != length && length <= TScreenRecords::kReadFromMax) {
+    from.Raw.assign(raw.data(), length);
   } else {
-    from.clear();
+    from.Raw.clear();
   }
 }
 
@@ -129,7 +133,8 @@ void AssignTextOrUnknown(std::string& to, std::string_view raw) {
   if (to.empty()) to = kTextUnknown;
 }
 
-// The elements a reply is read by.
+// The elements a reply is read by, and any element.
+const TXmlElementName kAnyTag(nullptr);
 const TXmlElementName kMessageTag("Message");
 const TXmlElementName kQueryScreenRetTag("QueryScreenRet");
 const TXmlElementName kSystemRetTag("SystemRet");
@@ -177,7 +182,7 @@ void TKiruMessage::ParseReply() {
   if (!doc.SetTextInPlace(body) || !doc.FindElement(kMessageTag) || !doc.EnterElement()) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
   } else {
-    while (doc.FindElement(nullptr)) {
+    while (doc.FindElement(kAnyTag)) {
       if (doc.HasTagName(doc.CurIdx, kQueryScreenRetTag)) {
         ReadQueryScreenRet(doc);
       } else if (doc.HasTagName(doc.CurIdx, kSystemRetTag)) {

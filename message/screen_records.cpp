@@ -8,12 +8,12 @@ void TScreenRecords::MakeDefault(TRecord& record) {
   ReleaseIfLong(state.CameraNaming, record.From.CameraNaming);
   ReleaseIfLong(state.VideoStatusDesp, record.From.VideoStatusDesp);
   state.CameraNaming.clear();
-  record.From.CameraNaming.clear();
+  record.From.CameraNaming.Forget();
   state.Status = defaults.Status;
   // Compared first: most records hold the default text already.
   if (state.StatusDesp != defaults.StatusDesp) state.StatusDesp = defaults.StatusDesp;
   state.VideoStatusDesp.clear();
-  record.From.VideoStatusDesp.clear();
+  record.From.VideoStatusDesp.Forget();
 }
 
 void TScreenRecords::BeginReport(int32_t n) {

@@ -11,14 +11,23 @@
 // and every record's texts keep their storage for the next report.
 class TScreenRecords {
 public:
-  // The attribute texts a record's texts were last read from, where reading
-  // changed them (they held references) and they were no longer than
-  // kReadFromMax; empty otherwise. A reply that repeats such a text is then
-  // known to read the same without reading it.
+  // What a record's text was read from: the attribute text, where reading
+  // changed it (it held references) and it was no longer than kReadFromMax,
+  // else empty; and whether the text holds a '&'. A reply that repeats such
+  // an attribute text is then known to read the same without reading it.
   static constexpr size_t kReadFromMax = 128;
+  struct TSource {
+    std::string Raw;
+    bool HoldsAmpersand = false;
+    // An emptied text holds no '&' and was read from nothing.
+    void Forget() {
+      Raw.clear();
+      HoldsAmpersand = false;
+    }
+  };
   struct TReadFrom {
-    std::string CameraNaming;
-    std::string VideoStatusDesp;
+    TSource CameraNaming;
+    TSource VideoStatusDesp;
   };
 
   int32_t Count() const { return count_; }
@@ -72,10 +81,10 @@ private:
   // (twice kReadFromMax at most), and is emptied with it.
   static constexpr size_t kKeptTextCapacity = 256;
   static_assert(2 * kReadFromMax <= kKeptTextCapacity, "a kept source text stays within the kept capacity");
-  static void ReleaseIfLong(std::string& text, std::string& from) {
+  static void ReleaseIfLong(std::string& text, TSource& from) {
     if (text.capacity() > kKeptTextCapacity) {
       std::string().swap(text);
-      from.clear();
+      from.Forget();
     }
   }
   void MakeDefault(TRecord& record);

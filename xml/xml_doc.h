@@ -86,7 +86,8 @@ public:
   // The next sibling of the current element, or the parent's first child,
   // whose tag name is a form of `name` (any element for a null or empty one).
   bool FindElement(const char* name);
-  bool FindElement(const TXmlElementName& name);
+  // Inline, in xml_element_name.h: a reader's loop over its elements.
+  inline bool FindElement(const TXmlElementName& name);
   // Whether the tag name of the element at `index` is a form of `name`.
   bool HasTagName(int32_t index, const TXmlElementName& name) const;
   std::string GetTagName() const;

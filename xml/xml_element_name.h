@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "xml/xml_doc.h"
+#include "xml/xml_inline.h"
+
 // An element name FindElement looks for, prepared once (a caller's constant)
 // or for one call. A name of 1 to 16 bytes holding no name delimiter and no
 // byte a form may end before has one form, itself: a tag name is that form
@@ -33,6 +36,14 @@ public:
     std::memcpy(&tail, tag + TailAt_, 8);
     return (((head & Mask_) ^ Head_) | ((tail & Mask_) ^ Tail_)) == 0;
   }
+  // Whether the tag name at `tag`, in a start tag of `headLen` bytes, is
+  // the name followed by one of the delimiters that usually end it; false
+  // leaves the question to the whole rule (TXmlDoc::Names).
+  bool UsuallyNames(const char* tag, int32_t headLen) const {
+    if (!Decides(headLen) || !WordsMatch(tag)) return false;
+    const char next = tag[Length_];
+    return next == ' ' || next == '>' || next == '/';
+  }
 
 private:
   const char* Name_;
@@ -42,3 +53,21 @@ private:
   int32_t MinHeadLen_ = 0; // the shortest start tag that holds both words
   uint64_t Head_ = 0, Tail_ = 0, Mask_ = 0;
 };
+
+// The usual find, a sibling named as the last one was, needs no call.
+XML_ALWAYS_INLINE bool TXmlDoc::FindElement(const TXmlElementName& name) {
+  if (Capacity == 0) return false;
+  const char* const text = Text().data();
+  for (int32_t found = CurIdx != 0 ? RecordAt(CurIdx).NextSib : RecordAt(ParentIdx).FirstChild; found != 0;
+       found = RecordAt(found).NextSib) {
+    const TXmlElemPos& e = RecordAt(found);
+    if (name.Empty() || name.UsuallyNames(text + e.Offset + 1, e.HeadLen()) || Names(e, name)) {
+      CurIdx = found;
+      ParentIdx = e.Parent;
+      ChildIdx = 0;
+      CurKind = 1;
+      return true;
+    }
+  }
+  return false;
+}

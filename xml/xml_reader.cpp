@@ -31,8 +31,11 @@ bool TXmlDoc::NamesAsRead(int32_t at, const char* name) const {
   return TokenMatches(token, name);
 }
 
-// Whether the tag name of the element `e` is a form of `name`.
-XML_ALWAYS_INLINE bool TXmlDoc::Names(const TXmlElemPos& e, const TXmlElementName& name) const {
+// Whether the tag name of the element `e` is a form of `name`. The
+// delimiters the usual find takes as ending a name are delimiters here.
+static_assert(XmlChar::ClassOf(' ') & XmlChar::ClassOf('>') & XmlChar::ClassOf('/') & XmlChar::NAME_DELIM,
+              "a name ends before ' ', '>' and '/'");
+bool TXmlDoc::Names(const TXmlElemPos& e, const TXmlElementName& name) const {
   const char* const tag = Text().data() + e.Offset + 1;
   if (name.Decides(e.HeadLen())) {
     if (name.WordsMatch(tag) && XmlChar::Is(tag[name.Length()], XmlChar::NAME_DELIM)) return true;
@@ -46,22 +49,6 @@ bool TXmlDoc::HasTagName(int32_t index, const TXmlElementName& name) const {
 }
 
 bool TXmlDoc::FindElement(const char* name) { return FindElement(TXmlElementName(name)); }
-
-bool TXmlDoc::FindElement(const TXmlElementName& name) {
-  if (Capacity == 0) return false;
-  int32_t found = CurIdx != 0 ? RecordAt(CurIdx).NextSib : RecordAt(ParentIdx).FirstChild;
-  const TXmlElemPos* e;
-  for (;; found = e->NextSib) {
-    if (found == 0) return false;
-    e = &RecordAt(found);
-    if (name.Empty() || Names(*e, name)) break;
-  }
-  CurIdx = found;
-  ParentIdx = e->Parent;
-  ChildIdx = 0;
-  CurKind = 1;
-  return true;
-}
 
 std::string TXmlDoc::GetTagName() const { return TagNameOf(CurIdx); }
 
