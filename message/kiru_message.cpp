@@ -16,11 +16,21 @@ TKiruMessage::~TKiruMessage() = default;
 
 TXmlDoc& TKiruMessage::Document() {
   if (!Doc) Doc = std::make_unique<TXmlDoc>();
+  // Every caller gives it a text of its own right away.
+  DocReadsReply = false;
   return *Doc;
 }
 
 void TKiruMessage::KeepDocumentIfSmall() {
-  if (Doc && Doc->HeldBytes() > kKeptDocumentBytes) Doc.reset();
+  if (Doc && Doc->HeldBytes() > kKeptDocumentBytes) {
+    Doc.reset();
+    DocReadsReply = false;
+  }
+}
+
+void TKiruMessage::LetGoOfReply() {
+  if (DocReadsReply) Doc->SetText(nullptr);
+  DocReadsReply = false;
 }
 
 bool TKiruMessage::IsValidSplitCount(int32_t count) {
@@ -62,6 +72,7 @@ int64_t TKiruMessage::GetResult() const {
 
 void TKiruMessage::PutError(int64_t value) {
   Error = value;
+  LetGoOfReply();
   ReplyBuffer.Free();
 }
 
@@ -73,6 +84,7 @@ void TKiruMessage::PutClear(int32_t) {
   BodyBuffer.Free();
   MsgNo = 0;
   Error = 0;
+  LetGoOfReply();
   ReplyBuffer.Free();
   MsgValid = 0;
   Dirty = 0;

@@ -92,6 +92,10 @@ private:
   // (SetText starts it over) while it stayed small.
   TXmlDoc& Document();
   void KeepDocumentIfSmall();
+  // The document reads the stored reply where it lies from ParseReply on,
+  // until it is given another text; it lets go of it here before anything
+  // frees the stored reply.
+  void LetGoOfReply();
 
   const uint32_t Functions = 128;
   int16_t NotResult = 0;
@@ -124,4 +128,5 @@ private:
   int32_t RetScreenBookmark = 0;
   bool ReplySideRead = false;  // a reply may have changed the values above since they were reset
   std::unique_ptr<TXmlDoc> Doc;  // null between exchanges that needed a large one
+  bool DocReadsReply = false;    // Doc reads ReplyBuffer in place
 };

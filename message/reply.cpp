@@ -151,6 +151,7 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
   const int32_t bodyLength = static_cast<int32_t>(ReadReplyField(reply, kReplyBodyLengthOffset));
   if (bodyLength < 0 || bodyLength > kReplyMaxBodyLength) {
     Error = ErrorValue(bodyLength < 0 ? ERR_BODY_LENGTH_NEGATIVE : ERR_BODY_TOO_LONG, 0);
+    LetGoOfReply();
     ReplyBuffer.Free();
     return;
   }
@@ -158,6 +159,8 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
   Error = status ? ErrorValue(ERR_REPLY_STATUS, status) : 0;
   const uint32_t size = kReplyHeaderSize + static_cast<uint32_t>(bodyLength);
   try {
+    // The document may still read the last reply where it lay: nothing reads
+    // it before ParseReply gives it the new one.
     ReplyBuffer.Resize(size);
     std::memcpy(ReplyBuffer.Data(), reply, size);
     ParseReply();
@@ -169,17 +172,21 @@ void TKiruMessage::TakeReply(const uint8_t* reply) {
     ReplyBuffer.Free();
     ResetReplySide();
     Doc.reset();
+    DocReadsReply = false;
     throw;
   }
 }
 
 void TKiruMessage::ParseReply() {
   // The 0 byte the buffer keeps after its contents ends the body text, which
-  // the document reads where it stands, until the SetText below.
+  // the document reads where it stands until it is given another text or
+  // lets go of it (LetGoOfReply).
   const char* body = reinterpret_cast<const char*>(ReplyBuffer.Data() + kReplyHeaderSize);
   TXmlDoc& doc = Document();
   ReplySideRead = true;
-  if (!doc.SetTextInPlace(body) || !doc.FindElement(kMessageTag) || !doc.EnterElement()) {
+  const bool read = doc.SetTextInPlace(body);
+  DocReadsReply = true;
+  if (!read || !doc.FindElement(kMessageTag) || !doc.EnterElement()) {
     Error = ErrorValue(ERR_BAD_DOCUMENT, 0);
   } else {
     while (doc.FindElement(kAnyTag)) {
@@ -190,10 +197,7 @@ void TKiruMessage::ParseReply() {
       }
     }
   }
-  // The document lets go of the stored reply before anything can free or
-  // refill it (an error write, Clear, the next reply); a failure above
-  // drops the whole document in TakeReply.
-  doc.SetText(nullptr);
+  // A failure above drops the whole document in TakeReply.
   KeepDocumentIfSmall();
 }
 
