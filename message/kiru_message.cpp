@@ -105,5 +105,6 @@ void TKiruMessage::ResetReplySide() {
   RetMemUtilization = kTextUnknown;
   RetTotalMem = kTextUnknown;
   RetScreenBookmark = 0;
+  ShowBookmark();
   ReplySideRead = false;
 }

@@ -63,15 +63,14 @@ public:
   int32_t GetRetScreenCount() const { return RetScreenCount; }
   int32_t GetRetFullScreenNo() const { return RetFullScreenNo; }
   int32_t GetRetScreenBookmark() const { return RetScreenBookmark; }
-  void PutRetScreenBookmark(int32_t value) { RetScreenBookmark = Screens.ClampBookmark(value); }
-  int32_t GetRetScreenStatus() const { return Screens.Shown(RetScreenBookmark).Status; }
-  const std::string& GetRetScreenStatusDesp() const { return Screens.Shown(RetScreenBookmark).StatusDesp; }
-  const std::string& GetRetScreenCameraNaming() const {
-    return Screens.Shown(RetScreenBookmark).CameraNaming;
+  void PutRetScreenBookmark(int32_t value) {
+    RetScreenBookmark = Screens.ClampBookmark(value);
+    ShowBookmark();
   }
-  const std::string& GetRetScreenVideoStatusDesp() const {
-    return Screens.Shown(RetScreenBookmark).VideoStatusDesp;
-  }
+  int32_t GetRetScreenStatus() const { return Shown->Status; }
+  const std::string& GetRetScreenStatusDesp() const { return Shown->StatusDesp; }
+  const std::string& GetRetScreenCameraNaming() const { return Shown->CameraNaming; }
+  const std::string& GetRetScreenVideoStatusDesp() const { return Shown->VideoStatusDesp; }
   const std::string& GetRetCPUUtilization() const { return RetCPUUtilization; }
   const std::string& GetRetMemUtilization() const { return RetMemUtilization; }
   const std::string& GetRetTotalMem() const { return RetTotalMem; }
@@ -126,6 +125,10 @@ private:
   std::string RetMemUtilization = kTextUnknown;
   std::string RetTotalMem = kTextUnknown;
   int32_t RetScreenBookmark = 0;
+  // The record under the bookmark, found when the bookmark or the records
+  // change (a reply, Clear) rather than on every read of it.
+  const TScreenState* Shown = &Screens.Shown(0);
+  void ShowBookmark() { Shown = &Screens.Shown(RetScreenBookmark); }
   bool ReplySideRead = false;  // a reply may have changed the values above since they were reset
   std::unique_ptr<TXmlDoc> Doc;  // null between exchanges that needed a large one
   bool DocReadsReply = false;    // Doc reads ReplyBuffer in place

@@ -197,7 +197,9 @@ void TKiruMessage::ParseReply() {
       }
     }
   }
-  // A failure above drops the whole document in TakeReply.
+  // A failure above drops the whole document in TakeReply, and starts the
+  // records over.
+  ShowBookmark();
   KeepDocumentIfSmall();
 }
 

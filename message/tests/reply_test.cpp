@@ -342,6 +342,11 @@ TEST(Reply, EachScreenReportReplacesTheRecords) {
        "</Message>");
   EXPECT_EQ(m.GetRetScreenCount(), 6);
   EXPECT_EQ(m.GetRetFullScreenNo(), 5);
+  // The bookmark stays 1 and now shows the new records' second, as read
+  // before it is written again: the records grew to hold the report.
+  EXPECT_EQ(m.GetRetScreenBookmark(), 1);
+  EXPECT_EQ(m.GetRetScreenStatus(), -1);
+  EXPECT_EQ(m.GetRetScreenStatusDesp(), kUnknown);
   for (int32_t b = 0; b < 5; ++b) ExpectShown(m, b, kDefault);
   ExpectShown(m, 5, {2, kPlayback, "", ""});
   m.PutRetScreenBookmark(7);
