@@ -58,6 +58,12 @@ int32_t NumberInText(std::string_view raw) {
 // leave the 32-bit range, and the number is read inline, without the
 // general reading.
 inline int32_t NumberIn(std::string_view raw) {
+  // One or two digits, a window's number or a status, without the loop.
+  if (raw.size() - 1 < 2) {
+    const unsigned first = static_cast<unsigned char>(raw[0] - '0');
+    const unsigned last = static_cast<unsigned char>(raw[raw.size() - 1] - '0');
+    if (first < 10 && last < 10) return int32_t(raw.size() == 1 ? first : first * 10 + last);
+  }
   if (raw.size() - 1 < 9) {
     int32_t digits = 0;
     size_t i = 0;
