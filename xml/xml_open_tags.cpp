@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "xml/xml_inline.h"
+
 // The tree holds the spelling of each open name: for each of its bytes and
 // for the NUL after it, two symbols below 16, the byte's high and low four
 // bits. A name's NUL ends its spelling, so none begins another, and a walk of
@@ -36,6 +38,24 @@ inline int32_t Diverge(const char* a, int32_t la, const char* b, int32_t lb, int
     if (x != 0) return std::min(x > 15 ? 2 * i : 2 * i + 1, to);
   }
   return to;
+}
+
+// Whether the spellings of a token at `a`, which holds no NUL and reaches
+// depth `to` at least, and of the `lb` bytes at `b` agree in [from, to): the
+// bytes between compared whole, the halves at either end alone. The walk
+// reached `from` along both, so `b` cannot have ended before it.
+inline bool SameSpelling(const char* a, const char* b, int32_t lb, int32_t from, int32_t to) {
+  if (from >= to) return true;
+  int32_t i = from >> 1;
+  if ((from & 1) != 0) {
+    if (((static_cast<unsigned char>(a[i]) ^ ByteAt(b, lb, i)) & 15) != 0) return false;
+    ++i;
+  }
+  // Bytes [i, whole) whole, then the high half of byte `whole` if `to` is
+  // odd. Where b's NUL falls among the whole ones, a holds another byte.
+  const int32_t whole = to >> 1;
+  if (whole > i && (whole > lb || !SameBytes(a + i, b + i, size_t(whole - i)))) return false;
+  return (to & 1) == 0 || ((static_cast<unsigned char>(a[whole]) ^ ByteAt(b, lb, whole)) >> 4) == 0;
 }
 
 // For each high four bits, the low four bits (one bit each) of the bytes at
@@ -171,15 +191,16 @@ void TXmlOpenTags::AddToTree(int32_t pos) {
 // their spelling leads along the tree to a name whose byte after them is one
 // at which a form may end. Only a node's edge reaches short of a name's NUL,
 // which a token never holds, so the walk ends in a node or a leaf at `total`.
-bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
+XML_ALWAYS_INLINE bool TXmlOpenTags::NamesAny(const char* name, int32_t length) const {
   const int32_t total = 2 * length;
   int32_t at = 0;
   for (int32_t d = 0; d < total;) {
-    const int32_t c = Nodes[size_t(at)].Child[Symbol(name, length, d)];
+    const unsigned char byte = static_cast<unsigned char>(name[d >> 1]);
+    const int32_t c = Nodes[size_t(at)].Child[d & 1 ? byte & 15 : byte >> 4];
     if (c == 0) return false;
     const TEdge child = EdgeOf(c);
     const int32_t to = std::min(child.Depth, total);
-    if (Diverge(name, length, Text + child.Source, child.Length, d + 1, to) < to) return false;
+    if (!SameSpelling(name, Text + child.Source, child.Length, d + 1, to)) return false;
     at = c;
     d = to;
   }
@@ -207,16 +228,19 @@ bool TXmlOpenTags::FollowsWithFormEnd(int32_t slot, int32_t i) const {
   return false;
 }
 
+// Every open tag is in the filter and the tree once a lookup has missed and
+// none has opened since, the usual state when end tags miss one after
+// another: the filter had its say in FindMatch, and the tree comes next.
 int32_t TXmlOpenTags::FindOuter(const char* bytes, int32_t length) {
   const auto matchesAt = [&](int32_t pos) { return IsFormOf(bytes, size_t(length), NameAt(pos)); };
-  for (; InFilter < Count; ++InFilter) Entries[InFilter].Undo.Forms = Forms.Add(NameAt(InFilter));
-  if (!Forms.MayName(bytes, length)) return -1;
-  // Each of these is tried once before it enters the tree, or closes.
-  const int32_t tried = std::min(InTree, Count - 1);  // [tried, Count) are tried
-  for (int32_t pos = Count - 2; pos >= tried; --pos)
-    if (matchesAt(pos)) return pos;
-  if (Nodes.empty()) Nodes.emplace_back();
+  const int32_t tried = std::min(InTree, Count - 1);  // [tried, Count) are tried before the tree
   if (InTree < Count) {
+    for (; InFilter < Count; ++InFilter) Entries[InFilter].Undo.Forms = Forms.Add(NameAt(InFilter));
+    if (!Forms.MayName(bytes, length)) return -1;
+    // Each of these is tried once before it enters the tree, or closes.
+    for (int32_t pos = Count - 2; pos >= tried; --pos)
+      if (matchesAt(pos)) return pos;
+    if (Nodes.empty()) Nodes.emplace_back();
     Path.clear();  // a close since the last insertion may have taken its nodes back
     for (; InTree < Count; ++InTree) AddToTree(InTree);
   }
