@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "xml/xml_token.h"
+
 // How many of a set of names have a form (EndsForm) of a given first byte
 // and length, lengths from LONG_FORMS on counted together: a name is counted
 // once for each such kind of form it has. No count means that no name of the
@@ -23,8 +25,19 @@ public:
   TXmlFormFilter(const TXmlFormFilter&) = delete;
   TXmlFormFilter& operator=(const TXmlFormFilter&) = delete;
 
-  TKinds Add(std::string_view name);
-  void Remove(std::string_view name, TKinds kinds);
+  // Forms shorter than LONG_FORMS end before a byte that ends one; the
+  // longer ones share one kind, which the whole name has whenever any of
+  // them exists. Inline: the first lookup that misses adds every open name.
+  TKinds Add(std::string_view name) {
+    if (!Counts) Allocate();
+    const int32_t shortEnd = name.size() < size_t(LONG_FORMS) ? int32_t(name.size()) : LONG_FORMS;
+    TKinds kinds = TKinds(1u << shortEnd);
+    for (int32_t i = 0; i < shortEnd; ++i)
+      if (EndsForm(name[size_t(i)])) kinds |= TKinds(1u << i);
+    Count(name, kinds, 1);
+    return kinds;
+  }
+  void Remove(std::string_view name, TKinds kinds) { Count(name, kinds, -1); }
   // Forgets every name, after a pass that ended before removing its own.
   void Clear();
   size_t HeldBytes() const;
@@ -43,6 +56,11 @@ private:
   static size_t Kind(const char* bytes, int32_t length) {
     const unsigned first = length > 0 ? static_cast<unsigned char>(bytes[0]) : 0;
     return first * (LONG_FORMS + 1) + size_t(length);
+  }
+
+  void Allocate();
+  void Count(std::string_view name, TKinds kinds, int32_t step) {
+    for (unsigned k = kinds; k != 0; k &= k - 1) Counts[Kind(name.data(), __builtin_ctz(k))] += step;
   }
 
   std::unique_ptr<int32_t[]> Counts;  // KINDS, from the first name added on
