@@ -64,10 +64,11 @@ public:
   std::string_view View() const { return std::string_view(Bytes, Size); }
 
   void clear() { SetSize(0); }
-  // Replaces the text by `length` bytes that do not lie inside it.
+  // Replaces the text by `length` bytes, which may be a part of it (a
+  // longer text than the room cannot be).
   void assign(const char* text, size_t length) {
     if (length > Room) Regrow(length < 2 * Room && Room <= MAX_ROOM / 2 ? 2 * Room : length, false);
-    if (length > 0) std::memcpy(Bytes, text, length);
+    if (length > 0) std::memmove(Bytes, text, length);
     SetSize(length);
   }
   void assign(std::string_view text) { assign(text.data(), text.size()); }

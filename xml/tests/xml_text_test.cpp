@@ -44,6 +44,9 @@ TEST(XmlText, GapsAndAssignmentsKeepTheTailAndTheNul) {
   text.assign(std::string(500, 'q'));
   EXPECT_EQ(text.capacity(), 500u);  // exactly what a parse of the text needs
   EXPECT_EQ(std::strlen(text.c_str()), 500u);
+  text.assign("<r><a/></r>", 11);
+  text.assign(text.data() + 3, 4);  // a part of itself, as std::string took it
+  EXPECT_EQ(text.View(), "<a/>");
   text.clear();
   EXPECT_STREQ(text.c_str(), "");
 }
