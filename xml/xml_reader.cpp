@@ -137,7 +137,7 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
   const TXmlMatchMemo::TSegment* const end = memo.Segment + memo.Segments;
   for (const TXmlMatchMemo::TSegment* s = memo.Segment; s != end; ++s) {
     const char* const v = p + s->Length;  // the value's first byte
-    const char* q = v;
+    size_t size;                          // and its length, once its closing quote is found
 #if defined(__SSE2__)
     if constexpr (Blocks) {
       // p is at most the '>', so the block holds bytes of the text; a short
@@ -145,14 +145,20 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
       // sends it to the compare of the rest.
       const uint32_t same = SameLanes(p, s->Bytes) | s->Past;
       if (same != 0xFFFF &&
-          (same != 0x1FFFF || v >= gt || !SameBytes(memo.Longer + s->More, p + 16, size_t(s->Length - 16))))
+          (same != 0x1FFFF || v >= gt || !SameBytes(memo.Longer + s->More, p + 16, size_t(v - p - 16))))
         return false;
-      uint32_t m = SameLanes(q, s->Quotes);
-      while (m == 0) {
-        if ((q += 16) >= gt) return false;
-        m = SameLanes(q, s->Quotes);
+      if (const uint32_t m = SameLanes(v, s->Quotes); __builtin_expect(m != 0, 1)) {
+        size = uint32_t(__builtin_ctz(m));
+      } else {
+        size = 16;
+        for (;; size += 16) {
+          if (v + size >= gt) return false;
+          if (const uint32_t later = SameLanes(v + size, s->Quotes)) {
+            size += uint32_t(__builtin_ctz(later));
+            break;
+          }
+        }
       }
-      q += unsigned(__builtin_ctz(m));
     } else
 #endif
     {
@@ -160,15 +166,16 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
       if (v >= gt || !SameBytes(s->Bytes, p, size_t(length < 16 ? length : 16)) ||
           (length > 16 && !SameBytes(memo.Longer + s->More, p + 16, size_t(length - 16))))
         return false;
-      while (q < gt && *q != s->Quotes[0]) ++q;
+      for (size = 0; v + size < gt && v[size] != s->Quotes[0];) ++size;
     }
-    if (q >= gt) return false;
-    values[s->To] = std::string_view(v, size_t(q - v));
-    p = q + 1;
+    if (v + size >= gt) return false;
+    *reinterpret_cast<std::string_view*>(reinterpret_cast<char*>(values) + s->To) = std::string_view(v, size);
+    p = v + size + 1;
   }
-  for (uint32_t k = memo.Shared; k != 0; k &= k - 1) {
+  for (uint32_t k = memo.After; k != 0; k &= k - 1) {
     const int32_t name = __builtin_ctz(k);
-    values[name] = values[memo.SharedWith[name]];
+    const int32_t with = memo.SharedWith[name];
+    values[name] = with < 0 ? std::string_view() : values[with];
   }
   return true;
 }
@@ -176,13 +183,14 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
 // Makes the skeleton of a tag read as the last one: entry k's name at
 // names[k], its value closed by the quote at closes[k], for the first
 // `count` entries of `memo`, the last of which gave the last name without
-// a value. Holds none when the segments' bytes past 16 take more than its
-// room.
+// a value, of the names `empty` leaves out. Holds none when the segments'
+// bytes past 16 take more than its room.
 void HoldSkeleton(TXmlMatchMemo& memo, const char* text, int32_t start, const int32_t* names, const int32_t* closes,
-                  int32_t count) {
+                  int32_t count, uint32_t empty) {
   int32_t more = 0;
   const int32_t last = __builtin_ctz(memo.Entries[count - 1].Gives);
-  memo.Shared = 0;
+  memo.After = empty;
+  for (uint32_t k = empty; k != 0; k &= k - 1) memo.SharedWith[__builtin_ctz(k)] = -1;
   for (int32_t k = 0; k < count; ++k) {
     const int32_t from = k == 0 ? start : closes[k - 1] + 1;
     const int32_t length = names[k] + memo.Entries[k].Length + 2 - from;
@@ -201,10 +209,11 @@ void HoldSkeleton(TXmlMatchMemo& memo, const char* text, int32_t start, const in
     s.Length = length;
     s.Past = length < 16 ? 0xFFFFu << length & 0xFFFF : length > 16 ? 0x10000 : 0;
     const uint32_t gives = memo.Entries[k].Gives;
-    s.To = gives != 0 ? __builtin_ctz(gives) : last;
+    const int32_t to = gives != 0 ? __builtin_ctz(gives) : last;
+    s.To = to * int32_t(sizeof(std::string_view));
     for (uint32_t rest = gives & (gives - 1); rest != 0; rest &= rest - 1) {
-      memo.Shared |= rest & -rest;
-      memo.SharedWith[__builtin_ctz(rest)] = int8_t(s.To);
+      memo.After |= rest & -rest;
+      memo.SharedWith[__builtin_ctz(rest)] = int8_t(to);
     }
   }
   memo.Segments = count;
@@ -262,7 +271,7 @@ XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNa
       open &= ~gives;
       if (open == 0) {
         // The next tag of these bytes is read by them.
-        HoldSkeleton(memo, text, e.Offset + 1, starts, closes, j + 1);
+        HoldSkeleton(memo, text, e.Offset + 1, starts, closes, j + 1, names.Empty());
         return true;
       }
     }
@@ -320,22 +329,24 @@ void TXmlDoc::GetAttributeViews(int32_t index, const TXmlWantedNames& names, std
   // A tag of the bytes that the last one read for these names had around
   // its values is read by those bytes alone.
   if (index > 0 && index < UsedCount && CurKind == 1 && AttributesOf != index) {
-    const int32_t slot = MemoSlotOf(names);
-    if (slot < MATCH_MEMOS && Matched[slot].Segments != 0) {
+    // A reader mostly reads several tags in a row with one name set.
+    if (MatchedLast->NamesId != names.Id()) {
+      const int32_t slot = MemoSlotOf(names);
+      if (slot < MATCH_MEMOS) MatchedLast = &Matched[slot];
+    }
+    const TXmlMatchMemo& memo = *MatchedLast;
+    if (memo.NamesId == names.Id() && memo.Segments != 0) {
       const std::string_view whole = Text();
       const TXmlElemPos& e = RecordAt(index);
       const char* const p = whole.data() + e.Offset + 1;
       const char* const gt = whole.data() + (e.Offset + e.HeadLen() - 1);
 #if defined(__SSE2__)
-      const bool read = gt + 32 <= whole.data() + whole.size() ? ReadBySkeleton<true>(Matched[slot], p, gt, values)
-                                                               : ReadBySkeleton<false>(Matched[slot], p, gt, values);
+      const bool read = gt + 32 <= whole.data() + whole.size() ? ReadBySkeleton<true>(memo, p, gt, values)
+                                                               : ReadBySkeleton<false>(memo, p, gt, values);
 #else
-      const bool read = ReadBySkeleton<false>(Matched[slot], p, gt, values);
+      const bool read = ReadBySkeleton<false>(memo, p, gt, values);
 #endif
-      if (read) {
-        for (uint32_t k = names.Empty(); k != 0; k &= k - 1) values[__builtin_ctz(k)] = {};
-        return;
-      }
+      if (read) return;
     }
   }
   ReadAttributeViews(index, names, values);

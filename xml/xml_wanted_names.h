@@ -69,14 +69,17 @@ struct TXmlMatchMemo {
     int32_t Length;           // its opening quote included
     uint32_t Past;            // the bytes of Bytes past its end, one bit each; 0x10000: longer than 16
     int32_t More;             // where its bytes past 16 begin in Longer
-    // The name its value goes to; for a value that goes to none, the last
-    // segment's, which takes its own value after it.
+    // Where in the values its value goes, in bytes; for a value that goes
+    // to no name, the last segment's place, which takes its own after it.
     int32_t To;
   };
   static constexpr int32_t LONGER_BYTES = 256;
   int32_t Segments = 0;       // 0: none held
-  uint32_t Shared = 0;        // the names that take a value another name took first, one bit each
+  // The names whose value is known only once the segments are read: empty
+  // ones, which get none, and those that take the value another name took
+  // first. One bit each.
+  uint32_t After = 0;
   TSegment Segment[ENTRIES];
-  int8_t SharedWith[32];      // for each of those, that other name
+  int8_t SharedWith[32];      // for each of those, that other name; -1: none
   char Longer[LONGER_BYTES];
 };
