@@ -149,7 +149,7 @@ private:
   static constexpr int32_t MATCH_MEMOS = 4;
   mutable TXmlMatchMemo Matched[MATCH_MEMOS];
   mutable int32_t MatchedNext = 0;  // the slot a new name set takes
-  mutable const TXmlMatchMemo* MatchedLast = Matched;  // the one read last, looked at first
+  mutable TXmlMatchMemo* MatchedLast = Matched;  // the one read last, looked at first
   int32_t MemoSlotOf(const TXmlWantedNames& names) const;
   void ReadAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
   bool MatchAsLastTag(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;

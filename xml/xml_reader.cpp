@@ -185,8 +185,9 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
 // `count` entries of `memo`, the last of which gave the last name without
 // a value, of the names `empty` leaves out. Holds none when the segments'
 // bytes past 16 take more than its room.
-void HoldSkeleton(TXmlMatchMemo& memo, const char* text, int32_t start, const int32_t* names, const int32_t* closes,
-                  int32_t count, uint32_t empty) {
+void HoldSkeleton(TXmlMatchMemo& memo, std::string_view whole, int32_t start, const int32_t* names,
+                  const int32_t* closes, int32_t count, uint32_t empty) {
+  const char* const text = whole.data();
   int32_t more = 0;
   const int32_t last = __builtin_ctz(memo.Entries[count - 1].Gives);
   memo.After = empty;
@@ -204,7 +205,11 @@ void HoldSkeleton(TXmlMatchMemo& memo, const char* text, int32_t start, const in
       s.More = more;
       more += length - 16;
     }
-    std::memcpy(s.Bytes, text + from, size_t(length < 16 ? length : 16));
+    // The bytes of the block past a short segment are never compared.
+    if (size_t(from) + 16 <= whole.size())
+      std::memcpy(s.Bytes, text + from, 16);
+    else
+      std::memcpy(s.Bytes, text + from, size_t(length < 16 ? length : 16));
     std::memset(s.Quotes, text[from + length - 1], sizeof s.Quotes);
     s.Length = length;
     s.Past = length < 16 ? 0xFFFFu << length & 0xFFFF : length > 16 ? 0x10000 : 0;
@@ -217,6 +222,7 @@ void HoldSkeleton(TXmlMatchMemo& memo, const char* text, int32_t start, const in
     }
   }
   memo.Segments = count;
+  memo.Departed = false;
 }
 
 }  // namespace
@@ -270,8 +276,13 @@ XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNa
       Give(text, TXmlAttrSpan{p, p + length - 1, p + length + 2, q - 1}, gives, values);
       open &= ~gives;
       if (open == 0) {
-        // The next tag of these bytes is read by them.
-        HoldSkeleton(memo, text, e.Offset + 1, starts, closes, j + 1, names.Empty());
+        // The next tag of these bytes is read by them. The bytes held give
+        // way only to a second tag in a row that departs from them, so
+        // that of tags of two shapes in turn one shape stays held.
+        if (memo.Segments == 0 || memo.Departed)
+          HoldSkeleton(memo, whole, e.Offset + 1, starts, closes, j + 1, names.Empty());
+        else
+          memo.Departed = true;
         return true;
       }
     }
@@ -334,7 +345,7 @@ void TXmlDoc::GetAttributeViews(int32_t index, const TXmlWantedNames& names, std
       const int32_t slot = MemoSlotOf(names);
       if (slot < MATCH_MEMOS) MatchedLast = &Matched[slot];
     }
-    const TXmlMatchMemo& memo = *MatchedLast;
+    TXmlMatchMemo& memo = *MatchedLast;
     if (memo.NamesId == names.Id() && memo.Segments != 0) {
       const std::string_view whole = Text();
       const TXmlElemPos& e = RecordAt(index);
@@ -346,7 +357,10 @@ void TXmlDoc::GetAttributeViews(int32_t index, const TXmlWantedNames& names, std
 #else
       const bool read = ReadBySkeleton<false>(memo, p, gt, values);
 #endif
-      if (read) return;
+      if (read) {
+        memo.Departed = false;
+        return;
+      }
     }
   }
   ReadAttributeViews(index, names, values);

@@ -75,6 +75,7 @@ struct TXmlMatchMemo {
   };
   static constexpr int32_t LONGER_BYTES = 256;
   int32_t Segments = 0;       // 0: none held
+  bool Departed = false;      // the last tag read for these names departed from them
   // The names whose value is known only once the segments are read: empty
   // ones, which get none, and those that take the value another name took
   // first. One bit each.
