@@ -151,8 +151,10 @@ private:
   mutable int32_t MatchedNext = 0;  // the slot a new name set takes
   mutable TXmlMatchMemo* MatchedLast = Matched;  // the one read last, looked at first
   int32_t MemoSlotOf(const TXmlWantedNames& names) const;
-  void ReadAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
-  bool MatchAsLastTag(int32_t index, const TXmlWantedNames& names, std::string_view* values) const;
+  void ReadAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values, int32_t from,
+                          int32_t at) const;
+  bool MatchAsLastTag(int32_t index, const TXmlWantedNames& names, std::string_view* values, int32_t from,
+                      int32_t at) const;
   uint32_t MatchAttributes(const TXmlWantedNames& names, std::string_view* values) const;
   uint32_t MatchFrom(TXmlMatchMemo& memo, int32_t j, const TXmlWantedNames& names, std::string_view* values,
                      uint32_t open) const;

@@ -126,14 +126,16 @@ XML_ALWAYS_INLINE uint32_t SameLanes(const char* text, const char* held) {
 #endif
 
 // The start tag from `p` (the byte after its '<') read by the skeleton that
-// `memo` holds, the tag ending at the '>' at `gt`: true, with every name
-// given its value, when each segment's bytes stand at their place and each
-// value ends at the next quote of its kind before that '>'. With `Blocks`,
-// 16 bytes are read at a time, none more than 31 past the '>'. False leaves
-// values in no particular state.
+// `memo` holds, the tag ending at the '>' at `gt`: every name is given its
+// value when each segment's bytes stand at their place and each value ends
+// at the next quote of its kind before that '>'. With `Blocks`, 16 bytes
+// are read at a time, none more than 31 past the '>'. Returns the segments
+// read so; fewer than all leave `p` where the first other one begins, the
+// values of the names the ones read gave given and the others in no
+// particular state.
 template <bool Blocks>
-XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, const char* gt,
-                                      std::string_view* values) {
+XML_ALWAYS_INLINE int32_t ReadBySkeleton(const TXmlMatchMemo& memo, const char*& p, const char* gt,
+                                         std::string_view* values) {
   const TXmlMatchMemo::TSegment* const end = memo.Segment + memo.Segments;
   for (const TXmlMatchMemo::TSegment* s = memo.Segment; s != end; ++s) {
     const char* const v = p + s->Length;  // the value's first byte
@@ -146,13 +148,13 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
       const uint32_t same = SameLanes(p, s->Bytes) | s->Past;
       if (same != 0xFFFF &&
           (same != 0x1FFFF || v >= gt || !SameBytes(memo.Longer + s->More, p + 16, size_t(v - p - 16))))
-        return false;
+        return int32_t(s - memo.Segment);
       if (const uint32_t m = SameLanes(v, s->Quotes); __builtin_expect(m != 0, 1)) {
         size = uint32_t(__builtin_ctz(m));
       } else {
         size = 16;
         for (;; size += 16) {
-          if (v + size >= gt) return false;
+          if (v + size >= gt) return int32_t(s - memo.Segment);
           if (const uint32_t later = SameLanes(v + size, s->Quotes)) {
             size += uint32_t(__builtin_ctz(later));
             break;
@@ -165,10 +167,10 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
       const int32_t length = s->Length;
       if (v >= gt || !SameBytes(s->Bytes, p, size_t(length < 16 ? length : 16)) ||
           (length > 16 && !SameBytes(memo.Longer + s->More, p + 16, size_t(length - 16))))
-        return false;
+        return int32_t(s - memo.Segment);
       for (size = 0; v + size < gt && v[size] != s->Quotes[0];) ++size;
     }
-    if (v + size >= gt) return false;
+    if (v + size >= gt) return int32_t(s - memo.Segment);
     *reinterpret_cast<std::string_view*>(reinterpret_cast<char*>(values) + s->To) = std::string_view(v, size);
     p = v + size + 1;
   }
@@ -177,25 +179,36 @@ XML_ALWAYS_INLINE bool ReadBySkeleton(const TXmlMatchMemo& memo, const char* p, 
     const int32_t with = memo.SharedWith[name];
     values[name] = with < 0 ? std::string_view() : values[with];
   }
-  return true;
+  return memo.Segments;
 }
 
 // Makes the skeleton of a tag read as the last one: entry k's name at
 // names[k], its value closed by the quote at closes[k], for the first
 // `count` entries of `memo`, the last of which gave the last name without
-// a value, of the names `empty` leaves out. Holds none when the segments'
-// bytes past 16 take more than its room.
+// a value, of the names `empty` leaves out; the first `keep` segments, the
+// tag's bytes already, stay. Holds none when the segments' bytes past 16
+// take more than its room.
 void HoldSkeleton(TXmlMatchMemo& memo, std::string_view whole, int32_t start, const int32_t* names,
-                  const int32_t* closes, int32_t count, uint32_t empty) {
+                  const int32_t* closes, int32_t count, uint32_t empty, int32_t keep) {
   const char* const text = whole.data();
   int32_t more = 0;
   const int32_t last = __builtin_ctz(memo.Entries[count - 1].Gives);
   memo.After = empty;
   for (uint32_t k = empty; k != 0; k &= k - 1) memo.SharedWith[__builtin_ctz(k)] = -1;
   for (int32_t k = 0; k < count; ++k) {
+    TXmlMatchMemo::TSegment& s = memo.Segment[k];
+    const uint32_t gives = memo.Entries[k].Gives;
+    const int32_t to = gives != 0 ? __builtin_ctz(gives) : last;
+    for (uint32_t rest = gives & (gives - 1); rest != 0; rest &= rest - 1) {
+      memo.After |= rest & -rest;
+      memo.SharedWith[__builtin_ctz(rest)] = int8_t(to);
+    }
+    if (k < keep) {
+      if (s.Length > 16) more += s.Length - 16;
+      continue;
+    }
     const int32_t from = k == 0 ? start : closes[k - 1] + 1;
     const int32_t length = names[k] + memo.Entries[k].Length + 2 - from;
-    TXmlMatchMemo::TSegment& s = memo.Segment[k];
     if (length > 16) {
       if (more + length - 16 > TXmlMatchMemo::LONGER_BYTES) {
         memo.Segments = 0;
@@ -213,13 +226,7 @@ void HoldSkeleton(TXmlMatchMemo& memo, std::string_view whole, int32_t start, co
     std::memset(s.Quotes, text[from + length - 1], sizeof s.Quotes);
     s.Length = length;
     s.Past = length < 16 ? 0xFFFFu << length & 0xFFFF : length > 16 ? 0x10000 : 0;
-    const uint32_t gives = memo.Entries[k].Gives;
-    const int32_t to = gives != 0 ? __builtin_ctz(gives) : last;
     s.To = to * int32_t(sizeof(std::string_view));
-    for (uint32_t rest = gives & (gives - 1); rest != 0; rest &= rest - 1) {
-      memo.After |= rest & -rest;
-      memo.SharedWith[__builtin_ctz(rest)] = int8_t(to);
-    }
   }
   memo.Segments = count;
   memo.Departed = false;
@@ -240,8 +247,8 @@ XML_ALWAYS_INLINE int32_t TXmlDoc::MemoSlotOf(const TXmlWantedNames& names) cons
 // gives what that one gave, without listing the tag. True when every name
 // had its value so; false leaves the values given so far, the ones the
 // listing gives them too.
-XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNames& names,
-                                               std::string_view* values) const {
+XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNames& names, std::string_view* values,
+                                               int32_t from, int32_t at) const {
   const int32_t slot = MemoSlotOf(names);
   if (slot == MATCH_MEMOS) return false;
   TXmlMatchMemo& memo = Matched[slot];
@@ -252,11 +259,23 @@ XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNa
   // limit, so a value that ends before it is the walk's.
   const int32_t gt = e.Offset + e.HeadLen() - 1;
   int32_t p = e.Offset + 1;
-  if (XmlChar::Is(text[p], XmlChar::ATTR_DELIM) || text[p] == '"' || text[p] == '\'') return false;
-  p = XmlChar::SkipUntil(text, p, XmlChar::ATTR_DELIM);  // the tag's name, as the walk reads it
   uint32_t open = names.Wanted();
   int32_t starts[TXmlMatchMemo::ENTRIES], closes[TXmlMatchMemo::ENTRIES];
-  for (int32_t j = 0; j < memo.Count; ++j) {
+  int32_t j = 0;
+  if (from > 0) {
+    // The skeleton's first segments stood at their place: their entries
+    // gave their names, and the next one begins behind the last one's
+    // closing quote, where this walk stands after them.
+    for (; j < from; ++j) open &= ~memo.Entries[j].Gives;
+    for (uint32_t k = memo.After & names.Wanted() & ~open; k != 0; k &= k - 1)
+      values[__builtin_ctz(k)] = values[memo.SharedWith[__builtin_ctz(k)]];
+    closes[from - 1] = at - 1;
+    p = at;
+  } else {
+    if (XmlChar::Is(text[p], XmlChar::ATTR_DELIM) || text[p] == '"' || text[p] == '\'') return false;
+    p = XmlChar::SkipUntil(text, p, XmlChar::ATTR_DELIM);  // the tag's name, as the walk reads it
+  }
+  for (; j < memo.Count; ++j) {
     p = XmlChar::SkipUntil(text, p, XmlChar::NOT_SPACE);
     // The remembered names are the walk's, runs without a delimiter, so the
     // same bytes followed by '=' and a quote are read by the walk alike.
@@ -280,7 +299,7 @@ XML_ALWAYS_INLINE bool TXmlDoc::MatchAsLastTag(int32_t index, const TXmlWantedNa
         // way only to a second tag in a row that departs from them, so
         // that of tags of two shapes in turn one shape stays held.
         if (memo.Segments == 0 || memo.Departed)
-          HoldSkeleton(memo, whole, e.Offset + 1, starts, closes, j + 1, names.Empty());
+          HoldSkeleton(memo, whole, e.Offset + 1, starts, closes, j + 1, names.Empty(), from);
         else
           memo.Departed = true;
         return true;
@@ -349,31 +368,36 @@ void TXmlDoc::GetAttributeViews(int32_t index, const TXmlWantedNames& names, std
     if (memo.NamesId == names.Id() && memo.Segments != 0) {
       const std::string_view whole = Text();
       const TXmlElemPos& e = RecordAt(index);
-      const char* const p = whole.data() + e.Offset + 1;
+      const char* p = whole.data() + e.Offset + 1;
       const char* const gt = whole.data() + (e.Offset + e.HeadLen() - 1);
 #if defined(__SSE2__)
-      const bool read = gt + 32 <= whole.data() + whole.size() ? ReadBySkeleton<true>(memo, p, gt, values)
-                                                               : ReadBySkeleton<false>(memo, p, gt, values);
+      const int32_t read = gt + 32 <= whole.data() + whole.size() ? ReadBySkeleton<true>(memo, p, gt, values)
+                                                                  : ReadBySkeleton<false>(memo, p, gt, values);
 #else
-      const bool read = ReadBySkeleton<false>(memo, p, gt, values);
+      const int32_t read = ReadBySkeleton<false>(memo, p, gt, values);
 #endif
-      if (read) {
+      if (read == memo.Segments) {
         memo.Departed = false;
         return;
       }
+      // The rest read on from the first segment that departs.
+      ReadAttributeViews(index, names, values, read, int32_t(p - whole.data()));
+      return;
     }
   }
-  ReadAttributeViews(index, names, values);
+  ReadAttributeViews(index, names, values, 0, 0);
 }
 
-// The tag read as the last one was by its names, or walked.
-void TXmlDoc::ReadAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values) const {
+// The tag read as the last one was by its names, from the `from`-th entry
+// on, which begins at `at`, or walked.
+void TXmlDoc::ReadAttributeViews(int32_t index, const TXmlWantedNames& names, std::string_view* values, int32_t from,
+                                 int32_t at) const {
   uint32_t given = 0;
   if (index > 0 && index < UsedCount && CurKind == 1) {
     // A tag read as the last one of its kind needs no walk; otherwise one
     // walk over the start tag serves every read of the element's attributes
     // until the element changes or the text does.
-    if (AttributesOf != index && MatchAsLastTag(index, names, values)) {
+    if (AttributesOf != index && MatchAsLastTag(index, names, values, from, at)) {
       given = names.Wanted();
     } else {
       if (AttributesOf != index) {
