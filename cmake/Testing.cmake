@@ -28,20 +28,48 @@ if(BUILD_TESTING)
   endif()
 endif()
 
-# tarnik_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One test program per subsystem. Under Wine every start costs a moment, so a
-# cross-compiled program is one CTest test; natively each case is its own.
+# The x86-64 builds choose at run time between code for AVX2 and code in
+# 16-byte lanes; a test program can be linked a second time to run the latter.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(TARNIK_TWO_LANE_WIDTHS ON)
+endif()
+
+# tarnik_register_test(<program> [<prefix of its case names>])
+# Under Wine every start costs a moment, so a cross-compiled program is one
+# CTest test; natively each case is its own.
+function(tarnik_register_test name)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  elseif(ARGC GREATER 1)
+    gtest_discover_tests(${name} TEST_PREFIX ${ARGV1} DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# tarnik_add_test(<name> SOURCES <files...> LIBS <targets...> [NARROW_LANES <name2>])
+# One test program per subsystem. With NARROW_LANES, on x86-64 the same
+# objects make a second program, <name2>, that runs the xml code in 16-byte
+# lanes even where the processor has AVX2 (xml/tests/narrow_lanes.cpp).
 # Without BUILD_TESTING it adds nothing.
 function(tarnik_add_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
-  if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  cmake_parse_arguments(T "" "NARROW_LANES" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_NARROW_LANES OR NOT TARNIK_TWO_LANE_WIDTHS)
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+    tarnik_register_test(${name})
+    return()
   endif()
+  # The cases are compiled once; each program links them.
+  add_library(${name}_cases OBJECT ${T_SOURCES})
+  target_link_libraries(${name}_cases PUBLIC ${T_LIBS} GTest::gtest)
+  add_executable(${name} $<TARGET_OBJECTS:${name}_cases>)
+  add_executable(${T_NARROW_LANES} $<TARGET_OBJECTS:${name}_cases> ${PROJECT_SOURCE_DIR}/xml/tests/narrow_lanes.cpp)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  target_link_libraries(${T_NARROW_LANES} PRIVATE ${T_LIBS} tarnik::xml GTest::gtest_main)
+  tarnik_register_test(${name})
+  tarnik_register_test(${T_NARROW_LANES} narrow_lanes.)
 endfunction()

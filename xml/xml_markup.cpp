@@ -79,13 +79,12 @@ void SkipRejectedTags(TXmlToken& token) {
 }
 
 #if defined(__SSE2__)
-bool XmlWideLanes() {
-  static const bool wide = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
-  }();
-  return wide;
-}
+bool XmlWideLanesOn = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+}();
+
+bool XmlWideLanes() { return XmlWideLanesOn; }
 #endif
 
 int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup, int32_t length) {

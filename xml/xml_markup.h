@@ -49,6 +49,9 @@ int32_t ScanMarkup(TXmlToken& token, TXmlMarkup& markup, int32_t length);
 // with it), with which the scan reads its 64-byte blocks in 32-byte lanes
 // and the parse runs as code for it throughout.
 bool XmlWideLanes();
+// What XmlWideLanes() answers, set from the processor before main. Only the
+// tests and the fuzzers clear it, to run the 16-byte lanes where AVX2 is.
+extern bool XmlWideLanesOn;
 
 // Code between these two is compiled for AVX2 and the carry-less multiply,
 // to be run only where XmlWideLanes() holds.
