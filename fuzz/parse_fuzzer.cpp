@@ -1,7 +1,8 @@
 // Any bytes through SetText: the element table stays sound, a second parse in
-// a used document, in place, gives the same table, and a walk with FindElement,
-// EnterElement and LeaveElement visits every element once, in document order,
-// reading each one's name and attributes on the way.
+// a used document, in place, and one in 16-byte lanes give the same table,
+// and a walk with FindElement, EnterElement and LeaveElement visits every
+// element once, in document order, reading each one's name and attributes on
+// the way.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "fuzz/fuzz_check.h"
 #include "xml/tests/xml_invariants.h"
 #include "xml/xml_doc.h"
+#include "xml/xml_markup.h"
 
 namespace {
 
@@ -111,6 +113,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < doc.UsedCount; ++i)
     Require(std::memcmp(&used.RecordAt(i), &doc.RecordAt(i), sizeof(TXmlElemPos)) == 0,
             "a used document gets the same records");
+
+#if defined(__SSE2__)
+  // Where the processor has AVX2 the parse above ran as code for it; in
+  // 16-byte lanes, as elsewhere, it must build the same.
+  if (XmlWideLanes()) {
+    XmlWideLanesOn = false;
+    TXmlDoc narrow;
+    Require(narrow.SetText(text.c_str()) == wellFormed && narrow.UsedCount == doc.UsedCount &&
+                narrow.ParseMessage == doc.ParseMessage,
+            "both lane widths parse alike");
+    for (int32_t i = 0; i < doc.UsedCount; ++i)
+      Require(std::memcmp(&narrow.RecordAt(i), &doc.RecordAt(i), sizeof(TXmlElemPos)) == 0,
+              "both lane widths build the same records");
+    XmlWideLanesOn = true;
+  }
+#endif
 
   const std::vector<int32_t> order = Walk(doc, nullptr);
   Require(order.size() == size_t(doc.UsedCount - 1), "the walk visits every element");
