@@ -126,6 +126,9 @@ TEST(XmlParserReference, RandomDocumentsBuildTheReferenceTable) {
       "</a[1]>", "</ a>", "</ab>", "<c/>",  "<a b='>'/>", "x", " ",        "<!--c-->",
       "<1>",   "<!x>",   "</b2>", "<?p?>",  "<![CDATA[]]>", "<!DOCTYPE r [<!X>]>", "<a",
       "'",     ">",      "<",
+      // Tags, comments and sections longer than a block of 16 or 64 bytes, read by blocks.
+      "<a v='yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy' w=\"'>'\" x='\"'>", " yyyyyyyyyyyyyyyy ",
+      "<!--yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy-->", "<![CDATA[yyyyyyyyyyyyyyyyyyyyyyyyyyyy]]>",
   };
   std::mt19937 random(20240611);
   std::uniform_int_distribution<size_t> pick(0, sizeof(pieces) / sizeof(pieces[0]) - 1);
