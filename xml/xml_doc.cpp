@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "xml/xml_open_tags.h"
 #include "xml/xml_token.h"
 
 namespace {
@@ -19,7 +20,9 @@ void CopyRecords(TXmlElemPos* to, const TXmlElemPos* from, int32_t count) {
 
 }  // namespace
 
-TXmlDoc::TXmlDoc() { SetText(nullptr); }
+TXmlDoc::TXmlDoc() : OpenTags(new TXmlOpenTags) { SetText(nullptr); }
+
+TXmlDoc::~TXmlDoc() = default;
 
 bool TXmlDoc::ReserveRecords(int32_t count) {
   constexpr int32_t S = SEGMENT_RECORDS;
@@ -60,7 +63,7 @@ bool TXmlDoc::ReserveRecords(int32_t count) {
 size_t TXmlDoc::HeldBytes() const {
   return DocText.capacity() + ParseMessage.capacity() + Scratch.capacity() +
          Attributes.capacity() * sizeof(TXmlAttrSpan) + size_t(Capacity) * sizeof(TXmlElemPos) +
-         size_t(SegmentSlots) * sizeof(Segments[0]) + OpenTags.HeldBytes() +
+         size_t(SegmentSlots) * sizeof(Segments[0]) + OpenTags->HeldBytes() +
          ElementlessText.capacity();
 }
 

@@ -10,10 +10,10 @@
 #include "xml/xml_elem_pos.h"
 #include "xml/xml_escape.h"
 #include "xml/xml_name.h"
-#include "xml/xml_open_tags.h"
 #include "xml/xml_text.h"
 #include "xml/xml_wanted_names.h"
 
+class TXmlOpenTags;
 struct TXmlToken;
 class TXmlElementName;
 
@@ -40,6 +40,7 @@ public:
   static constexpr int32_t SEGMENT_RECORDS = 65536;
 
   TXmlDoc();
+  ~TXmlDoc();
   TXmlDoc(const TXmlDoc&) = delete;
   TXmlDoc& operator=(const TXmlDoc&) = delete;
 
@@ -174,8 +175,9 @@ private:
   int32_t BuiltAttrCount = 0;
   int32_t BuiltAttrNames[BUILT_ATTRS_MAX][2];  // offset and length of each attribute name written
 
-  // The parser's table of open tags, whose storage serves every parse.
-  TXmlOpenTags OpenTags;
+  // The parser's table of open tags, whose storage serves every parse; held
+  // by pointer so that this header needs none of the parser's.
+  std::unique_ptr<TXmlOpenTags> OpenTags;
   // The last short text parsed that holds no element, with the root record
   // its pass left: the same text again (a request's declaration, which the
   // builder starts from) takes that record without a pass. Empty: none.

@@ -131,7 +131,7 @@ int32_t TXmlDoc::BuildElementTree(TXmlToken& token) {
   ParseMessage.clear();
   token.Next = 0;
 #if defined(__SSE2__)
-  if (XmlWideLanes()) return wide::TElementPass(*this, token, OpenTags).Run();
+  if (XmlWideLanes()) return wide::TElementPass(*this, token, *OpenTags).Run();
 #endif
-  return narrow::TElementPass(*this, token, OpenTags).Run();
+  return narrow::TElementPass(*this, token, *OpenTags).Run();
 }
