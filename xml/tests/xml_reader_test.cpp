@@ -258,6 +258,19 @@ TEST(GetAttribute, GivesEmptyWithoutAnElement) {
 
 // Several names from one reading of a tag give what a walk for each gives:
 // the first matching attribute, by the same form rule, its text still escaped.
+// What the walk gives for `name` alone on the start tag of the element at
+// `index`, "=value" or "none": it shares nothing with the matching.
+std::string WalkValue(const TXmlDoc& doc, int32_t index, std::string_view name) {
+  const TXmlElemPos& e = doc.RecordAt(index);
+  TXmlToken token(doc.Text().data());
+  token.Next = e.Offset + 1;
+  const bool found = !name.empty() && FindAttribute(token, std::string(name).c_str(), e.Offset + e.TotalLen - 1);
+  return found ? "=" + TokenText(token) : "none";
+}
+
+// A value GetAttributeViews gave, in the same form.
+std::string GivenValue(std::string_view value) { return value.data() ? "=" + std::string(value) : "none"; }
+
 TEST(GetAttributeViews, GiveEachNameItsFirstMatch) {
   TXmlDoc doc;
   ASSERT_TRUE(doc.SetText("<e a='1' ab=\"2&amp;\" a='3' c b=x d=''/>"));
@@ -339,17 +352,13 @@ TEST(GetAttributeViews, PreparedNamesAgreeWithGetAttributeOverSiblings) {
     while (doc.FindElement("e")) {
       std::string_view values[std::size(kNames)];
       doc.GetAttributeViews(doc.CurIdx, kPrepared, values);
-      for (const std::string_view v : values) prepared.emplace_back(doc.CurIdx, v.data() ? "=" + std::string(v) : "none");
+      for (const std::string_view v : values) prepared.emplace_back(doc.CurIdx, GivenValue(v));
     }
     ASSERT_EQ(prepared.size(), 12 * std::size(kNames));
     // The walk for each name alone, which shares nothing with the matching.
     for (size_t at = 0; at < prepared.size(); ++at) {
-      const std::string name(kNames[at % std::size(kNames)]);
-      const TXmlElemPos& e = doc.RecordAt(prepared[at].first);
-      TXmlToken token(doc.Text().data());
-      token.Next = e.Offset + 1;
-      const bool found = !name.empty() && FindAttribute(token, name.c_str(), e.Offset + e.TotalLen - 1);
-      ASSERT_EQ(prepared[at].second, found ? "=" + TokenText(token) : "none") << text << " / " << name;
+      const std::string_view name = kNames[at % std::size(kNames)];
+      ASSERT_EQ(prepared[at].second, WalkValue(doc, prepared[at].first, name)) << text << " / " << name;
     }
   }
 }
@@ -382,14 +391,8 @@ TEST(GetAttributeViews, ATagLikeTheLastGivesWhatTheWalkGives) {
       ASSERT_EQ(values[0], "2");
       ASSERT_TRUE(doc.FindElement(nullptr)) << text;
       doc.GetAttributeViews(doc.CurIdx, kPrepared, values);
-      const TXmlElemPos& e = doc.RecordAt(doc.CurIdx);
-      for (size_t k = 0; k < std::size(kNames); ++k) {
-        TXmlToken token(doc.Text().data());
-        token.Next = e.Offset + 1;
-        const bool found = FindAttribute(token, std::string(kNames[k]).c_str(), e.Offset + e.TotalLen - 1);
-        EXPECT_EQ(values[k].data() ? "=" + std::string(values[k]) : "none", found ? "=" + TokenText(token) : "none")
-            << second << " / " << kNames[k];
-      }
+      for (size_t k = 0; k < std::size(kNames); ++k)
+        EXPECT_EQ(GivenValue(values[k]), WalkValue(doc, doc.CurIdx, kNames[k])) << second << " / " << kNames[k];
     }
   }
 }
@@ -441,15 +444,9 @@ TEST(GetAttributeViews, ATagOfTheLastOnesBytesGivesWhatTheWalkGives) {
           ASSERT_TRUE(doc.FindElement(nullptr)) << text;
           doc.GetAttributeViews(doc.CurIdx, kPrepared, values);
         }
-        const TXmlElemPos& e = doc.RecordAt(doc.CurIdx);
-        for (size_t k = 0; k < std::size(kNames); ++k) {
-          TXmlToken token(doc.Text().data());
-          token.Next = e.Offset + 1;
-          const bool found =
-              !kNames[k].empty() && FindAttribute(token, std::string(kNames[k]).c_str(), e.Offset + e.TotalLen - 1);
-          EXPECT_EQ(values[k].data() ? "=" + std::string(values[k]) : "none", found ? "=" + TokenText(token) : "none")
+        for (size_t k = 0; k < std::size(kNames); ++k)
+          EXPECT_EQ(GivenValue(values[k]), WalkValue(doc, doc.CurIdx, kNames[k]))
               << next << " / " << kNames[k] << " / padding " << padding;
-        }
       }
     }
   }
