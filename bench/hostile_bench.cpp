@@ -193,6 +193,10 @@ std::vector<TCase> Cases() {
   std::vector<TCase> cases;
   cases.push_back({"deep, then unmatched end tags", Fill(deep, "</b>", ""), &FlatBody(), "Root element has sibling",
                    AllAtTop(kDeep, kDeep)});
+  // End tags of an open name's first byte and length that name none: the
+  // form filter lets them through, and the tree must refuse them.
+  cases.push_back({"deep, then end tags near an open name", Fill(Repeat("<ab>", kDeep), "</ac>", ""), &FlatBody(),
+                   "Root element has sibling", AllAtTop(kDeep, kDeep)});
   cases.push_back({"deep, then self-closed elements", Fill(deep, "<b/>", ""), &FlatBody(), "Root element has sibling",
                    AllAtTop(kDeep, kDeep + fillEnd)});
   cases.push_back({"nesting beyond 65,535 levels", Fill("", "<a>", ""), &FlatBody(), "Root element has sibling",
