@@ -228,24 +228,24 @@ bool TXmlOpenTags::FollowsWithFormEnd(int32_t slot, int32_t i) const {
   return false;
 }
 
-// Every open tag is in the filter and the tree once a lookup has missed and
-// none has opened since, the usual state when end tags miss one after
-// another: the filter had its say in FindMatch, and the tree comes next.
+int32_t TXmlOpenTags::FindInTree(const char* bytes, int32_t length, int32_t below) const {
+  if (!NamesAny(bytes, length)) return -1;
+  for (int32_t pos = below - 1; pos >= 0; --pos)
+    if (IsFormOf(bytes, size_t(length), NameAt(pos))) return pos;
+  return -1;
+}
+
 int32_t TXmlOpenTags::FindOuter(const char* bytes, int32_t length) {
-  const auto matchesAt = [&](int32_t pos) { return IsFormOf(bytes, size_t(length), NameAt(pos)); };
   const int32_t tried = std::min(InTree, Count - 1);  // [tried, Count) are tried before the tree
   if (InTree < Count) {
     for (; InFilter < Count; ++InFilter) Entries[InFilter].Undo.Forms = Forms.Add(NameAt(InFilter));
     if (!Forms.MayName(bytes, length)) return -1;
     // Each of these is tried once before it enters the tree, or closes.
     for (int32_t pos = Count - 2; pos >= tried; --pos)
-      if (matchesAt(pos)) return pos;
+      if (IsFormOf(bytes, size_t(length), NameAt(pos))) return pos;
     if (Nodes.empty()) Nodes.emplace_back();
     Path.clear();  // a close since the last insertion may have taken its nodes back
     for (; InTree < Count; ++InTree) AddToTree(InTree);
   }
-  if (!NamesAny(bytes, length)) return -1;
-  for (int32_t pos = tried - 1; pos >= 0; --pos)
-    if (matchesAt(pos)) return pos;
-  return -1;
+  return FindInTree(bytes, length, tried);
 }

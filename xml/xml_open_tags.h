@@ -65,7 +65,7 @@ public:
     const int32_t length = token.End - token.Start + 1;
     if (InFilter == Count && !Forms.MayName(bytes, length)) return -1;
     if (Count > 0 && IsFormOf(bytes, size_t(length), NameAt(Count - 1))) return Count - 1;
-    return FindOuter(bytes, length);
+    return InTree == Count ? FindInTree(bytes, length, Count - 1) : FindOuter(bytes, length);
   }
 
 private:
@@ -107,6 +107,10 @@ private:
 
   // FindMatch past the innermost open tag.
   int32_t FindOuter(const char* bytes, int32_t length);
+  // FindMatch among the open tags [0, below), all of them in the tree: the
+  // usual state when end tags miss one after another, in a frame of its own,
+  // far smaller than that of the insertions.
+  int32_t FindInTree(const char* bytes, int32_t length, int32_t below) const;
   TEdge EdgeOf(int32_t slot) const;
   void AddToTree(int32_t pos);
   bool NamesAny(const char* name, int32_t length) const;
