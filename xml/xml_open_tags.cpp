@@ -198,6 +198,9 @@ XML_ALWAYS_INLINE bool TXmlOpenTags::NamesAny(const char* name, int32_t length) 
     const unsigned char byte = static_cast<unsigned char>(name[d >> 1]);
     const int32_t c = Nodes[size_t(at)].Child[d & 1 ? byte & 15 : byte >> 4];
     if (c == 0) return false;
+    // A leaf's name is the only one below it: the rule itself tells whether
+    // the token is one of its forms, the bytes walked so far compared again.
+    if (c < 0) return IsFormOf(name, size_t(length), NameAt(~c));
     const TEdge child = EdgeOf(c);
     const int32_t to = std::min(child.Depth, total);
     if (!SameSpelling(name, Text + child.Source, child.Length, d + 1, to)) return false;

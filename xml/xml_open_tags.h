@@ -64,8 +64,11 @@ public:
     const char* bytes = Text + token.Start;
     const int32_t length = token.End - token.Start + 1;
     if (InFilter == Count && !Forms.MayName(bytes, length)) return -1;
-    if (Count > 0 && IsFormOf(bytes, size_t(length), NameAt(Count - 1))) return Count - 1;
-    return InTree == Count ? FindInTree(bytes, length, Count - 1) : FindOuter(bytes, length);
+    if (Count == 0) return -1;
+    // With every open tag in the tree, its walk answers for the innermost too.
+    if (InTree == Count) return FindInTree(bytes, length, Count);
+    if (IsFormOf(bytes, size_t(length), NameAt(Count - 1))) return Count - 1;
+    return FindOuter(bytes, length);
   }
 
 private:

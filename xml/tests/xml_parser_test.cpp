@@ -300,8 +300,10 @@ TEST(XmlParser, OpenTagStackGrowsToTwiceItsRoomPlusSix) {
 // or beside bytes that share none; and where the filter in front of the tree
 // decides, for forms of 15 bytes and more (which it counts together), for
 // one that ends at the 15th byte, for the empty form, and for names it must
-// forget once they close. Each lookup runs with another tag innermost, so
-// that the filter and the tree answer it.
+// forget once they close. Each lookup runs once with another tag innermost,
+// so that the filter and the tree answer it, and once twice over with the
+// step's own tags alone, so that the second, with every open tag in the tree
+// after a miss, has the tree answer for the innermost tag too.
 TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
   // "+name" opens, "-" closes the innermost, "?name" looks up.
   const char* const steps[] = {
@@ -322,7 +324,6 @@ TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
     text += step;
   }
   TXmlOpenTags open;
-  open.Start(text.c_str());
   std::vector<std::string> names;  // the walk's stack
   const auto push = [&](int32_t begin, const std::string& name) {
     TXmlMarkup& slot = open.ScanSlot();
@@ -331,23 +332,31 @@ TEST(XmlParser, OpenTagLookupsAnswerAsTheWalk) {
     open.Push(int32_t(names.size() + 1), 0);
     names.push_back(name);
   };
-  for (size_t k = 0; k < at.size(); ++k) {
-    const std::string name = steps[k] + (steps[k][0] == '-' ? 0 : 1);
-    if (steps[k][0] == '+') {
-      push(at[k], name);
-    } else if (steps[k][0] == '-') {
-      open.Pop();
-      names.pop_back();
-    } else {
-      push(-1, "z");
-      TXmlToken token(text.c_str());
-      token.Start = at[k] + 1;
-      token.End = token.Start + int32_t(name.size()) - 1;
-      int32_t expected = int32_t(names.size()) - 1;
-      while (expected >= 0 && !TokenMatches(token, names[size_t(expected)].c_str())) --expected;
-      EXPECT_EQ(open.FindMatch(token), expected) << "step " << k << ": " << steps[k];
-      open.Pop();
-      names.pop_back();
+  for (const bool otherInnermost : {true, false}) {
+    open.Start(text.c_str());
+    names.clear();
+    for (size_t k = 0; k < at.size(); ++k) {
+      const std::string name = steps[k] + (steps[k][0] == '-' ? 0 : 1);
+      if (steps[k][0] == '+') {
+        push(at[k], name);
+      } else if (steps[k][0] == '-') {
+        open.Pop();
+        names.pop_back();
+      } else {
+        if (otherInnermost) push(-1, "z");
+        TXmlToken token(text.c_str());
+        token.Start = at[k] + 1;
+        token.End = token.Start + int32_t(name.size()) - 1;
+        int32_t expected = int32_t(names.size()) - 1;
+        while (expected >= 0 && !TokenMatches(token, names[size_t(expected)].c_str())) --expected;
+        for (int lookup = otherInnermost ? 1 : 2; lookup > 0; --lookup)
+          EXPECT_EQ(open.FindMatch(token), expected)
+              << "step " << k << ": " << steps[k] << (otherInnermost ? "" : ", own tags alone");
+        if (otherInnermost) {
+          open.Pop();
+          names.pop_back();
+        }
+      }
     }
   }
 }
