@@ -7,30 +7,32 @@
 
 #include "xml/xml_inline.h"
 
+// Moves n bytes, sizeof(TWord) <= n <= 2 * sizeof(TWord), as two words that
+// may overlap, both read before either is written.
+template <typename TWord>
+XML_ALWAYS_INLINE void MoveTwoWords(char* to, const char* from, size_t n) {
+  TWord head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Moves the few bytes of a name, a value or a text's tail: up to 32 by
 // fixed-size copies that may overlap and compile to moves, everything read
 // before anything is written, so that `to` and `from` may overlap.
 XML_ALWAYS_INLINE void MoveBytes(char* to, const char* from, size_t n) {
+  struct TSixteen {
+    uint64_t Words[2];
+  };
   if (n > 32) {
     std::memmove(to, from, n);
   } else if (n >= 16) {
-    uint64_t w[4];
-    std::memcpy(&w[0], from, 16);
-    std::memcpy(&w[2], from + n - 16, 16);
-    std::memcpy(to, &w[0], 16);
-    std::memcpy(to + n - 16, &w[2], 16);
+    MoveTwoWords<TSixteen>(to, from, n);
   } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
+    MoveTwoWords<uint64_t>(to, from, n);
   } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
+    MoveTwoWords<uint32_t>(to, from, n);
   } else if (n > 0) {
     const char first = from[0], middle = from[n / 2], last = from[n - 1];
     to[0] = first;
